@@ -1,0 +1,54 @@
+// Checked arithmetic for the computations.  The old programs left division by
+// zero, logarithms of values not above 0, square roots of negative values and
+// overflow to the language's runtime, which stopped the program in its error
+// handler.  These helpers raise the same failures (ProgramError with the
+// classic numbers) so a computation never yields inf or nan.  `line` is the
+// statement location shown by the error handler.
+#pragma once
+
+#include <cmath>
+
+#include "framework/platform/failure.h"
+
+namespace tessera::checked {
+
+// A result that is not finite is an overflow (6).
+inline float finite(float v, int line) {
+  if (!std::isfinite(v)) fail(error::kOverflow, line, "overflow");
+  return v;
+}
+
+// Division (11 for a zero divisor, 6 for overflow).
+inline float divide(float a, float b, int line) {
+  if (b == 0.0f) fail(error::kDivisionByZero, line, "division by zero");
+  return finite(a / b, line);
+}
+
+// Natural logarithm (5 for a value of 0 or less).
+inline float log(float x, int line) {
+  if (!(x > 0.0f)) fail(error::kIllegalFunctionCall, line, "logarithm of a value of 0 or less");
+  return std::log(x);
+}
+
+// Logarithm to base 10 (5 for a value of 0 or less).
+inline float log10(float x, int line) {
+  if (!(x > 0.0f)) fail(error::kIllegalFunctionCall, line, "logarithm of a value of 0 or less");
+  return std::log10(x);
+}
+
+inline float sqrt(float x, int line) {
+  if (x < 0.0f) fail(error::kIllegalFunctionCall, line, "square root of a negative value");
+  return std::sqrt(x);
+}
+
+inline float exp(float x, int line) { return finite(std::exp(x), line); }
+
+// x to the power y (5 for a negative base with a fractional power, or 0 to a
+// negative power; 6 for overflow).
+inline float power(float x, float y, int line) {
+  if ((x < 0.0f && y != std::floor(y)) || (x == 0.0f && y < 0.0f))
+    fail(error::kIllegalFunctionCall, line, "illegal power");
+  return finite(std::pow(x, y), line);
+}
+
+}  // namespace tessera::checked

@@ -1,0 +1,26 @@
+// The sample code file: a text file whose first entry is the number of code
+// lines that follow.  A code line is a 3-character sample code followed by
+// 5-character column labels without separators.  Entries are text fields: a
+// quoted field is taken verbatim from between its quotes; an unquoted field
+// ends at a comma or the line end and loses its leading and trailing blanks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessera {
+
+inline constexpr int kMaxCodeLines = 50;
+
+// Reads the entries of a sample code file.  Returns the first 50 code lines;
+// later ones are read and dropped.  An empty file gives no lines.  Fewer
+// entries than the count throws ProgramError 62 (input past end).
+std::vector<std::string> parse_code_file(std::string_view text, int line = 0);
+
+// The column labels of `code` (padded to 3 with blanks) from the first code
+// line whose first 3 characters match; nullopt when no line matches.
+std::optional<std::vector<std::string>> lookup_code(const std::vector<std::string>& lines, std::string code);
+
+}  // namespace tessera

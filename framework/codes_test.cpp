@@ -1,0 +1,44 @@
+#include "framework/codes.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/platform/failure.h"
+
+namespace tessera {
+namespace {
+
+TEST(SampleCodeFile, QuotedAndUnquotedFields) {
+  std::string text =
+      "3\r\n"
+      "\"ABCSIO2 AL2O3\"\r\n"
+      "  DEFFEO  MGO   ,\"GHI*LA  \"\n"
+      "\"JKLCAO  \"\n";
+  std::vector<std::string> lines = parse_code_file(text);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "ABCSIO2 AL2O3");
+  EXPECT_EQ(lines[1], "DEFFEO  MGO");  // unquoted: trailing blanks lost
+  EXPECT_EQ(lines[2], "GHI*LA  ");
+}
+
+TEST(SampleCodeFile, CountLimitsAndShortFiles) {
+  EXPECT_TRUE(parse_code_file("").empty());
+  std::string many = "52\n";
+  for (int i = 0; i < 52; ++i) many += "\"C" + std::to_string(10 + i) + "SIO2 \"\n";
+  std::vector<std::string> lines = parse_code_file(many);
+  EXPECT_EQ(lines.size(), 50u);  // lines 51 and 52 are read and dropped
+  EXPECT_EQ(lines.back().substr(0, 3), "C59");
+  EXPECT_THROW(parse_code_file("3\n\"ABCSIO2 \"\n"), ProgramError);
+  EXPECT_EQ(parse_code_file("1.6\nAAA\nBBB\n").size(), 2u);  // the count is rounded
+}
+
+TEST(SampleCodeFile, LookupByFirstThreeCharacters) {
+  std::vector<std::string> lines = {"ABCSIO2 AL2O3FE", "AB SIO2 ", "ABCMGO  "};
+  auto labels = lookup_code(lines, "ABC");
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(*labels, (std::vector<std::string>{"SIO2 ", "AL2O3"}));  // 2-character tail ignored
+  EXPECT_EQ(*lookup_code(lines, "AB"), (std::vector<std::string>{"SIO2 "}));  // padded to "AB "
+  EXPECT_FALSE(lookup_code(lines, "XYZ"));
+}
+
+}  // namespace
+}  // namespace tessera

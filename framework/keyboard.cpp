@@ -1,0 +1,123 @@
+#include "framework/keyboard.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace tessera {
+
+Key Keyboard::wait() {
+  for (;;) {
+    Key k = console_.wait_key(screen_.cells(), screen_.cursor());
+    if (k == keys::kCapsLock) {
+      caps_ = !caps_;
+      continue;
+    }
+    if (caps_ && !k.is_extended() && k.code >= 'a' && k.code <= 'z') k = Key::ch(static_cast<unsigned char>(k.code - 32));
+    return k;
+  }
+}
+
+bool Keyboard::yes_no() { return choose("YN") == 'Y'; }
+
+char Keyboard::choose(std::string_view choices) {
+  for (;;) {
+    Key k = wait();
+    if (k.is_extended()) continue;
+    for (char c : choices)
+      if (k.code == static_cast<unsigned char>(c)) return c;
+  }
+}
+
+namespace {
+std::string trim(std::string_view s) {
+  std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return "";
+  std::size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+}  // namespace
+
+std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form, bool stay_on_line) {
+  Screen& s = kb.screen();
+  s.print(prompt);
+  if (form == PromptForm::kNormal) s.print("? ");
+  std::string line;
+  for (;;) {
+    Key k = kb.wait();
+    if (k == keys::kEnter) break;
+    if (k == keys::kBackspace) {
+      if (line.empty()) continue;
+      line.pop_back();
+      // Step back over the character, wrapping to the previous row when needed.
+      int row = s.row(), col = s.column();
+      if (col > kColumns) col = kColumns + 1;
+      if (col > 1) {
+        --col;
+      } else if (row > 1) {
+        --row;
+        col = kColumns;
+      }
+      s.locate(row, col);
+      s.put_char(' ');
+      s.locate(row, col);
+      continue;
+    }
+    if (k.is_extended() || k.code < 32 || line.size() >= 254) continue;
+    line += static_cast<char>(k.code);
+    s.put_char(static_cast<unsigned char>(k.code));
+  }
+  if (!stay_on_line) s.line_end();
+  return trim(line);
+}
+
+std::optional<float> parse_number(std::string_view text) {
+  std::string t = trim(text);
+  if (t.empty()) return 0.0f;
+  std::string c;
+  std::size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') c += t[i++];
+  bool digits = false;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+    c += t[i++];
+    digits = true;
+  }
+  if (i < t.size() && t[i] == '.') {
+    c += t[i++];
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+      c += t[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    std::string e = "e";
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) e += t[i++];
+    bool ed = false;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+      e += t[i++];
+      ed = true;
+    }
+    if (!ed) return std::nullopt;
+    c += e;
+  }
+  if (i != t.size()) return std::nullopt;
+  float v = std::strtof(c.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;  // too large for a single
+  return v;
+}
+
+float read_number(Keyboard& kb, std::string_view prompt, PromptForm form, bool stay_on_line) {
+  for (;;) {
+    std::string answer = read_line(kb, prompt, form, true);
+    if (std::optional<float> v = parse_number(answer)) {
+      if (!stay_on_line) kb.screen().line_end();
+      return *v;
+    }
+    kb.screen().line_end();
+    kb.screen().print_line("?Redo from start");
+  }
+}
+
+}  // namespace tessera

@@ -1,0 +1,58 @@
+// The keyboard and the dialogue primitives every program uses: key waits with
+// the emulated Caps Lock, yes/no questions, and line input with a prompt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/platform/console.h"
+#include "framework/screen.h"
+
+namespace tessera {
+
+class Keyboard {
+ public:
+  Keyboard(Console& console, Screen& screen) : console_(console), screen_(screen) {}
+
+  // Shows the screen (or the picture) and blocks for one key.  While Caps
+  // Lock is on, letters arrive as capitals; the Caps Lock key itself only
+  // toggles it.
+  Key wait();
+  void wait_any() { (void)wait(); }
+  // Reads keys until exactly "Y" or "N"; true for "Y".
+  bool yes_no();
+  // Reads keys until one of `choices` (plain characters) arrives.
+  char choose(std::string_view choices);
+
+  void set_caps_lock(bool on) { caps_ = on; }
+  bool caps_lock() const { return caps_; }
+
+  Console& console() { return console_; }
+  Screen& screen() { return screen_; }
+
+ private:
+  Console& console_;
+  Screen& screen_;
+  bool caps_ = true;
+};
+
+enum class PromptForm { kNormal, kExact };  // normal adds "? " to the prompt
+
+// Line input: shows the prompt (plus "? " in the normal form), echoes the typed
+// line with Backspace editing, ends on Enter.  With `stay_on_line` the cursor
+// stays on the row after Enter; otherwise it goes to column 1 of the next row.
+// Returns the line without leading and trailing blanks.
+std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form = PromptForm::kNormal,
+                      bool stay_on_line = false);
+
+// A number answer: an empty line gives 0; a line that is not a number is asked
+// again ("?Redo from start").
+float read_number(Keyboard& kb, std::string_view prompt, PromptForm form = PromptForm::kNormal,
+                  bool stay_on_line = false);
+
+// The value of a typed number ("12", "-.5", "1E-3", "1.5D2"); nullopt when the
+// text is not a number.
+std::optional<float> parse_number(std::string_view text);
+
+}  // namespace tessera

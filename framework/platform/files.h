@@ -1,0 +1,44 @@
+// Drives and files.  A file name is typed as drive letter, ":" and a name;
+// drive X maps to $TESSERA_DRIVE_X when set, else to the current directory.
+// Opening an existing file finds its name case-insensitively; a new file is
+// created with the name as typed.  Files written whole go through a temporary
+// file in the same directory and a rename, so a failure never leaves a
+// half-written file.  Failures throw ProgramError with the classic numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessera {
+
+// The host directory that drive letter `drive` maps to ("" for a bad letter).
+std::string drive_directory(char drive);
+
+// Host path for a typed name "X:NAME" (trailing blanks of NAME dropped).  An
+// existing file is found case-insensitively; otherwise the name as typed.  A
+// name without a drive prefix is taken in the current directory.  A name that
+// would leave the drive's directory (a "/" in it, or "." / "..") throws
+// ProgramError 64 (bad file name).
+std::string resolve_path(std::string_view typed, int line = 0);
+
+// Whole file contents, or nullopt when the file does not exist.  Other read
+// failures throw ProgramError 57.
+std::optional<std::string> read_file(const std::string& path, int line = 0);
+
+// Writes the file whole: temporary file in the same directory, then rename.
+// Throws ProgramError 61 (disk full), 70 (permission denied), 71 (no such
+// directory) or 57.
+void write_file_atomically(const std::string& path, std::string_view bytes, int line = 0);
+
+// Creates an empty file if none exists.
+void create_empty_file(const std::string& path, int line = 0);
+
+// Removes the file if it exists; never fails.
+void remove_file(const std::string& path);
+
+// Names of the regular files in the directory of drive `drive`, sorted.
+std::vector<std::string> list_drive(char drive, int line = 0);
+
+}  // namespace tessera

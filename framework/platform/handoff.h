@@ -1,0 +1,46 @@
+// The hand-off store: 16 bytes that outlive a program run and are shared by all
+// programs of the suite on the machine.  Kept in the file $TESSERA_HANDOFF, or
+// else $XDG_STATE_HOME/tessera/handoff (~/.local/state/tessera/handoff).  The
+// store only moves bytes; the framework gives them their meaning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessera {
+
+using HandoffBytes = std::array<std::uint8_t, 16>;
+
+class HandoffStore {
+ public:
+  virtual ~HandoffStore() = default;
+  // The 16 bytes, or nullopt when the store is missing or shorter than 16 bytes.
+  virtual std::optional<HandoffBytes> read() = 0;
+  virtual void write(const HandoffBytes& bytes) = 0;
+};
+
+// The file-backed store; `path` empty picks the default location above.
+class FileHandoffStore : public HandoffStore {
+ public:
+  explicit FileHandoffStore(std::string path = {});
+  std::optional<HandoffBytes> read() override;
+  void write(const HandoffBytes& bytes) override;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An in-memory store for tests.
+class MemoryHandoffStore : public HandoffStore {
+ public:
+  std::optional<HandoffBytes> read() override { return bytes; }
+  void write(const HandoffBytes& b) override { bytes = b; }
+  std::optional<HandoffBytes> bytes;
+};
+
+std::string default_handoff_path();
+
+}  // namespace tessera

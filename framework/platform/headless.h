@@ -1,0 +1,42 @@
+// The headless console: keys come from a key script and nothing is drawn on a
+// terminal.  Each wait appends the text screen to the --screen file and, while
+// a picture is set, writes it as picture-N.png into the --pictures directory.
+// When the script has no key left for a wait, the console throws
+// ExitProgram{3} after writing that snapshot.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/platform/console.h"
+
+namespace tessera {
+
+// The screen as 25 lines of UTF-8 text, trailing blanks cut, each ended by "\n".
+std::string screen_text(const Cells& cells);
+
+class HeadlessConsole : public Console {
+ public:
+  HeadlessConsole(std::vector<Key> keys, std::string screen_file = {}, std::string pictures_dir = {});
+
+  Key wait_key(const Cells& screen, CursorPos cursor) override;
+  void show(const Cells&, CursorPos) override {}
+  void beep() override { ++beeps; }
+  void set_picture(const Picture* picture) override;
+
+  int beeps = 0;
+  std::size_t keys_left() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+  std::string screen_file_;
+  std::string pictures_dir_;
+  int screens_ = 0;
+  int pictures_ = 0;
+  std::optional<Picture> picture_;
+};
+
+}  // namespace tessera

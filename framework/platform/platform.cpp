@@ -1,0 +1,94 @@
+#include "framework/platform/platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+
+#include "framework/platform/failure.h"
+#include "framework/platform/files.h"
+#include "framework/platform/headless.h"
+#include "framework/platform/terminal.h"
+
+namespace tessera {
+
+Platform make_platform(int argc, char** argv) {
+  std::string keys_file, screen_file, pictures_dir;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) throw std::runtime_error(std::string(a) + " needs a value");
+      out = argv[++i];
+    };
+    if (a == "--keys") {
+      value(keys_file);
+      headless = true;
+    } else if (a == "--screen") {
+      value(screen_file);
+    } else if (a == "--pictures") {
+      value(pictures_dir);
+    } else {
+      throw std::runtime_error("unknown option " + std::string(a) +
+                               " (options: --keys FILE, --screen FILE, --pictures DIR)");
+    }
+  }
+  Platform p;
+  if (headless) {
+    std::string script;
+    if (keys_file == "-") {
+      script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      std::optional<std::string> data;
+      try {
+        data = read_file(keys_file);
+      } catch (const ProgramError& e) {
+        throw std::runtime_error("cannot read key script " + keys_file);
+      }
+      if (!data) throw std::runtime_error("key script " + keys_file + " not found");
+      script = *data;
+    }
+    std::vector<Key> keys;
+    try {
+      keys = parse_key_script(script);
+    } catch (const ScriptError& e) {
+      throw std::runtime_error(e.message);
+    }
+    p.console = std::make_unique<HeadlessConsole>(std::move(keys), screen_file, pictures_dir);
+  } else {
+    if (!screen_file.empty() || !pictures_dir.empty())
+      throw std::runtime_error("--screen and --pictures go with --keys");
+    p.console = std::make_unique<TerminalConsole>();
+  }
+  p.printer = std::make_unique<HostPrinterPort>();
+  p.handoff = std::make_unique<FileHandoffStore>();
+  return p;
+}
+
+int run_platform_main(int argc, char** argv, const std::function<void(Platform&)>& program) {
+  const char* name = argc > 0 ? argv[0] : "tessera";
+  try {
+    Platform p = make_platform(argc, argv);
+    try {
+      program(p);
+    } catch (const ExitProgram& e) {
+      restore_terminal();
+      return e.status;
+    }
+    restore_terminal();
+    return 0;
+  } catch (const std::exception& e) {
+    restore_terminal();
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 2;
+  } catch (const ProgramError& e) {
+    restore_terminal();
+    std::fprintf(stderr, "%s: error %d: %s\n", name, e.code, e.detail.c_str());
+    return 2;
+  }
+}
+
+}  // namespace tessera

@@ -1,0 +1,43 @@
+// The printer port: a byte sink standing in for the parallel printer.  Bytes are
+// appended to the file $TESSERA_PRINTER (default LPT1.PRN in the current
+// directory), or, when the setting starts with "|", sent to that command's
+// standard input.  A port that cannot be written throws ProgramError 25
+// (device fault) or 57 (device I/O error).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tessera {
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual void send(std::string_view bytes) = 0;
+};
+
+class HostPrinterPort : public PrinterPort {
+ public:
+  // `target` empty takes $TESSERA_PRINTER, else "LPT1.PRN".
+  explicit HostPrinterPort(std::string target = {});
+  ~HostPrinterPort() override;
+  HostPrinterPort(const HostPrinterPort&) = delete;
+  HostPrinterPort& operator=(const HostPrinterPort&) = delete;
+  void send(std::string_view bytes) override;
+
+ private:
+  void open();
+  std::string target_;
+  std::FILE* out_ = nullptr;
+  bool pipe_ = false;
+};
+
+// Records the bytes, for tests.
+class MemoryPrinterPort : public PrinterPort {
+ public:
+  void send(std::string_view b) override { bytes.append(b); }
+  std::string bytes;
+};
+
+}  // namespace tessera

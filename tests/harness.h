@@ -1,0 +1,146 @@
+// Test support for whole-program runs.  A Harness owns a fresh directory that
+// serves as current directory and as every drive, runs a program headless
+// with a key script (in-process, or the real binary), and hands back what a
+// user would see: the screens, the printer bytes and the files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/platform/headless.h"
+#include "framework/platform/keys.h"
+#include "framework/shell.h"
+
+namespace tessera::testing {
+
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void spit(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Splits a --screen file into its snapshots (each the 25 rows joined by "\n").
+inline std::vector<std::string> split_screens(const std::string& text) {
+  std::vector<std::string> screens;
+  std::istringstream in(text);
+  std::string line, current;
+  bool any = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== screen ", 0) == 0) {
+      if (any) screens.push_back(current);
+      current.clear();
+      any = true;
+      continue;
+    }
+    current += line + "\n";
+  }
+  if (any) screens.push_back(current);
+  return screens;
+}
+
+// Row r (1-based) of a snapshot.
+inline std::string row_of(const std::string& screen, int r) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int i = 1; std::getline(in, line); ++i)
+    if (i == r) return line;
+  return "";
+}
+
+struct RunResult {
+  int status = -1;
+  std::vector<std::string> screens;
+  std::string printer;
+  std::string stderr_text;
+  const std::string& last() const { return screens.back(); }
+};
+
+class Harness {
+ public:
+  Harness() {
+    char tmpl[] = "/tmp/tessera-test-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("TESSERA_DRIVE_") + d).c_str());
+    setenv("TESSERA_HANDOFF", (dir_ / "handoff").c_str(), 1);
+    setenv("TESSERA_PRINTER", (dir_ / "LPT1.PRN").c_str(), 1);
+    setenv("TESSERA_FONTS", "/usr/share/consolefonts", 0);
+  }
+  ~Harness() {
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+  void write(const std::string& name, std::string_view bytes) const { spit(dir_ / name, bytes); }
+  std::string read(const std::string& name) const { return slurp(dir_ / name); }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  std::string printer() const { return exists("LPT1.PRN") ? read("LPT1.PRN") : ""; }
+
+  // Copies a file of the demo drive into the test directory.
+  void use_sample(const std::string& name, const std::string& as = {}) const {
+    std::filesystem::copy_file(std::filesystem::path(TESSERA_SOURCE_DIR) / "samples" / name,
+                               dir_ / (as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Runs the program in this process with a headless console.
+  RunResult run(const ProgramInfo& info, const std::string& script, const std::string& pictures = {}) {
+    std::string screen_file = (dir_ / "screens.txt").string();
+    std::string printer_before = printer();
+    Platform p;
+    p.console = std::make_unique<HeadlessConsole>(parse_key_script(script), screen_file, pictures);
+    p.printer = std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
+    p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
+    RunResult r;
+    try {
+      run_shell(p, info);
+      r.status = 0;
+    } catch (const ExitProgram& e) {
+      r.status = e.status;
+    }
+    p.printer.reset();
+    r.screens = split_screens(slurp(screen_file));
+    r.printer = printer().substr(printer_before.size());
+    return r;
+  }
+
+  // Runs the real binary `bin` (from the build's bin directory) headless.
+  RunResult run_binary(const std::string& bin, const std::string& script, const std::string& extra_args = {}) {
+    write("keys.txt", script);
+    std::string printer_before = printer();
+    std::string cmd = std::string(TESSERA_BIN_DIR) + "/" + bin + " --keys keys.txt --screen screens.txt " +
+                      extra_args + " 2>stderr.txt";
+    int rc = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.screens = split_screens(exists("screens.txt") ? read("screens.txt") : "");
+    r.printer = printer().substr(printer_before.size());
+    r.stderr_text = exists("stderr.txt") ? read("stderr.txt") : "";
+    return r;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path old_cwd_;
+};
+
+}  // namespace tessera::testing
