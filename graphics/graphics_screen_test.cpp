@@ -1,0 +1,145 @@
+#include "graphics/graphics_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <unistd.h>
+
+#include "framework/platform/files.h"
+#include "framework/platform/printer_port.h"
+#include "framework/printer.h"
+#include "framework/screen.h"
+#include "graphics/hardcopy.h"
+#include "graphics/plot.h"
+#include "graphics/test_art.h"
+
+namespace tessera {
+namespace {
+
+// A console that delivers scripted keys and records what it was shown.
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(std::deque<Key> keys) : keys_(std::move(keys)) {}
+  Key wait_key(const Cells& screen, CursorPos) override {
+    shown.push_back(picture_ ? "picture" : "text");
+    if (!picture_) last_text = screen;
+    if (keys_.empty()) throw ExitProgram{3};
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void show(const Cells&, CursorPos) override {}
+  void beep() override {}
+  void set_picture(const Picture* picture) override {
+    if (picture)
+      picture_ = *picture;
+    else
+      picture_.reset();
+  }
+
+  std::optional<Picture> picture_;
+  std::vector<std::string> shown;
+  Cells last_text{};
+
+ private:
+  std::deque<Key> keys_;
+};
+
+class GraphicsScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tessera-graphics-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(GraphicsScreenTest, PrintScreenKeysWriteHardcopiesAndTheWaitGoesOn) {
+  FakeConsole console({keys::kF12, keys::kPrtSc, Key::ch('q')});
+  Screen screen;
+  Keyboard keyboard(console, screen);
+  GraphicsScreen g(keyboard, dir_.string());
+  std::ofstream(dir_ / "hardcopy-007.png") << "x";  // an earlier one, in any case
+  g.set_mode(GraphicsMode::kCga);
+  g.line(0, 0, 639, 199);
+  EXPECT_EQ(g.wait_key(), Key::ch('Q'));  // Caps Lock is on
+  EXPECT_EQ(console.shown, (std::vector<std::string>{"picture", "picture", "picture"}));
+  ASSERT_TRUE(console.picture_);
+  EXPECT_EQ(console.picture_->pixels, g.picture().pixels);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-008.PNG"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-009.PNG"));
+  EXPECT_EQ(g.last_hardcopy(), (dir_ / "HARDCOPY-009.PNG").string());
+  const std::string png = *read_file((dir_ / "HARDCOPY-008.PNG").string());
+  EXPECT_EQ(png, encode_png(g.picture()));
+
+  g.set_mode(GraphicsMode::kText);
+  EXPECT_FALSE(console.picture_);
+}
+
+TEST_F(GraphicsScreenTest, NextHardcopyNumber) {
+  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-001.PNG").string());
+  for (const char* name : {"HARDCOPY-002.PNG", "HARDCOPY-X.PNG", "HARDCOPY-010.TXT", "NOTES"})
+    std::ofstream(dir_ / name) << "x";
+  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-003.PNG").string());
+  std::ofstream(dir_ / "HARDCOPY-999.PNG") << "x";
+  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-1000.PNG").string());
+}
+
+TEST_F(GraphicsScreenTest, PlotSequence) {
+  FakeConsole console({keys::kF12, Key::ch(' ')});
+  Screen screen;
+  Keyboard keyboard(console, screen);
+  MemoryPrinterPort port;
+  Printer printer(port);
+  GraphicsScreen g(keyboard, dir_.string());
+  screen.print_line("TABLES");
+  PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15};
+  const Key key = run_plot(screen, printer, g, notice, GraphicsMode::kEga, [](GraphicsScreen& s) {
+    EXPECT_EQ(s.mode(), GraphicsMode::kEga);
+    s.move_to(100, 0);
+    s.draw_strokes("NL6;D66;");
+    s.print_at(25, 13, "LA", false);
+  });
+  EXPECT_EQ(key, Key::ch(' '));
+  EXPECT_EQ(g.mode(), GraphicsMode::kText);
+  EXPECT_FALSE(console.picture_);
+  EXPECT_EQ(port.bytes, "\x12");
+  // 30 lines scrolled through rows 1..24: the notice fills the screen.
+  EXPECT_EQ(screen.row_text(1).substr(0, 6), std::string(6, ' '));
+  EXPECT_EQ(screen.row_text(2).substr(0, 6), "ADJUST");
+  EXPECT_EQ(screen.row_text(24).substr(0, 6), std::string(6, ' '));
+  // The hardcopy taken during the wait shows the drawing.
+  const std::string png = *read_file((dir_ / "HARDCOPY-001.PNG").string());
+  EXPECT_EQ(png[24], 1);
+}
+
+TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
+  FakeConsole console({Key::ch(' ')});
+  Screen screen;
+  Keyboard keyboard(console, screen);
+  MemoryPrinterPort port;
+  Printer printer(port);
+  GraphicsScreen g(keyboard, dir_.string());
+  screen.print_line("PROMPTS");
+  g.set_mode(GraphicsMode::kEga);
+  g.print_at(3, 1, "OLD", true);
+  std::optional<Picture> drawn_on;
+  PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15, true};
+  run_plot(screen, printer, g, notice, GraphicsMode::kEga,
+           [&](GraphicsScreen& s) { drawn_on = s.picture(); });
+  EXPECT_EQ(screen.row_text(1).substr(0, 7), "PROMPTS");  // the text screen is left alone
+  ASSERT_TRUE(drawn_on);
+  EXPECT_EQ(testing::lit_pixels(*drawn_on), 0) << "the mode switch clears the notice";
+  EXPECT_EQ(port.bytes, "\x12");
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,52 @@
+#include "graphics/hardcopy.h"
+
+#include <cctype>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "framework/platform/files.h"
+
+namespace tessera {
+namespace {
+
+// The number of a name HARDCOPY-<digits>.PNG in any case, else 0.
+long hardcopy_number(const std::string& name) {
+  static const std::string kPrefix = "HARDCOPY-", kSuffix = ".PNG";
+  if (name.size() <= kPrefix.size() + kSuffix.size() || name.size() > kPrefix.size() + kSuffix.size() + 9)
+    return 0;
+  auto same = [&](std::size_t at, const std::string& what) {
+    for (std::size_t i = 0; i < what.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(name[at + i])) != what[i]) return false;
+    return true;
+  };
+  const std::size_t digits_end = name.size() - kSuffix.size();
+  if (!same(0, kPrefix) || !same(digits_end, kSuffix)) return 0;
+  long number = 0;
+  for (std::size_t i = kPrefix.size(); i < digits_end; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+std::string next_hardcopy_path(const std::string& directory) {
+  long highest = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
+    highest = std::max(highest, hardcopy_number(entry.path().filename().string()));
+  char name[48];
+  std::snprintf(name, sizeof name, "HARDCOPY-%03ld.PNG", highest + 1);
+  return directory == "." ? std::string(name) : (std::filesystem::path(directory) / name).string();
+}
+
+std::string save_hardcopy(const Picture& picture, const std::string& directory) {
+  const std::string path = next_hardcopy_path(directory);
+  write_file_atomically(path, encode_png(picture));
+  return path;
+}
+
+}  // namespace tessera

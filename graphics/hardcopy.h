@@ -1,0 +1,22 @@
+// Hardcopies: the print-screen key of the old machine sent the screen to the
+// printer; here it writes the picture as the next HARDCOPY-NNN.PNG (001, 002,
+// ...) in a directory, the current one for the programs.
+#pragma once
+
+#include <string>
+
+#include "framework/platform/picture.h"
+
+namespace tessera {
+
+// The path of the next hardcopy in `directory`: one number past the highest
+// HARDCOPY-NNN.PNG already there (names compared without regard to case),
+// HARDCOPY-001.PNG when there is none.  Numbers past 999 get more digits.
+std::string next_hardcopy_path(const std::string& directory = ".");
+
+// Writes the picture as a PNG to next_hardcopy_path(directory) and returns
+// that path.  A file that cannot be written throws ProgramError (disk full,
+// permission denied, ...), like every other file the programs write.
+std::string save_hardcopy(const Picture& picture, const std::string& directory = ".");
+
+}  // namespace tessera
