@@ -1,0 +1,69 @@
+#include "formula/formula.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/format.h"
+#include "framework/platform/failure.h"
+
+namespace tessera::formula {
+namespace {
+
+std::string shown(float v) { return format_using("##.###", {v}); }
+
+TEST(Formula, PublishedCases) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Index, float>> amounts;
+    float oxygens;
+    std::vector<std::pair<Index, const char*>> atoms;
+  };
+  const Case cases[] = {
+      {"forsterite", {{SIO2, 60.09f}, {MGO, 80.64f}}, 4, {{SIO2, " 1.000"}, {MGO, " 2.000"}}},
+      {"water and silica", {{H2O, 18}, {SIO2, 60.09f}}, 3, {{SIO2, " 1.000"}, {H2O, " 2.000"}}},
+      {"zircon oxide", {{ZRO2, 123.22f}}, 2, {{ZRO2, " 1.000"}}},
+      // San Carlos olivine on 4 oxygens.
+      {"olivine", {{SIO2, 40.81f}, {FEO, 9.55f}, {MNO, 0.14f}, {MGO, 49.42f}, {NIO, 0.37f}}, 4,
+       {{SIO2, " 0.997"}, {FEO, " 0.195"}, {MGO, " 1.800"}, {NIO, " 0.007"}}},
+  };
+  for (const Case& c : cases) {
+    std::array<float, kOxides> a{};
+    for (auto [i, v] : c.amounts) a[i] = v;
+    Result r = compute(a, c.oxygens);
+    for (auto [i, s] : c.atoms) EXPECT_EQ(shown(r.atoms[i]), s) << c.what << " " << kTable[i].label;
+  }
+}
+
+TEST(Formula, TotalsAndHalogenCorrections) {
+  std::array<float, kOxides> a{};
+  a[SIO2] = 60.09f;
+  a[MGO] = 80.64f;
+  Result r = compute(a, 4);
+  EXPECT_EQ(format_using("###.###", {r.total}), "140.730");
+  EXPECT_EQ(format_using("###.###", {r.total_a}), "140.730");
+  EXPECT_EQ(shown(r.o_f), " 0.000");
+
+  std::array<float, kOxides> h{};
+  h[F] = 1;
+  h[CL] = 1;
+  Result q = compute(h, 4);
+  EXPECT_EQ(format_using("###.###", {q.total}), "  2.000");
+  EXPECT_EQ(shown(q.o_f), " 0.421");
+  EXPECT_EQ(shown(q.o_cl), " 0.226");
+  EXPECT_EQ(format_using("###.###", {q.total_a}), "  1.353");
+}
+
+TEST(Formula, ZeroOxygensAndNoOxides) {
+  std::array<float, kOxides> a{};
+  a[SIO2] = 50;
+  Result r = compute(a, 0);
+  for (float atom : r.atoms) EXPECT_EQ(atom, 0.0f);
+  try {
+    compute(std::array<float, kOxides>{}, 4);
+    FAIL() << "an analysis without oxides must fail";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, 11);
+  }
+}
+
+}  // namespace
+}  // namespace tessera::formula

@@ -1,0 +1,51 @@
+// Writes the demo drive's analysis data files through the suite's own data
+// file writer, from published compositions (see README.md for the sources).
+// Run from the samples folder: make_samples
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/datafile.h"
+#include "framework/mbf.h"
+#include "framework/platform/files.h"
+
+using tessera::AnalysisRecord;
+using tessera::make_record;
+
+namespace {
+
+constexpr float B = tessera::kBelowDetection;  // "<x" in the source
+
+// MIN: SIO2 TIO2 AL2O3 CR2O3 FE2O3 FEO MNO MGO NIO CAO NA2O K2O H2O
+std::vector<AnalysisRecord> minerals() {
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"SC OLIVINE", {40.81f, 0, 0, 0, 0, 9.55f, 0.14f, 49.42f, 0.37f, B, 0, 0, 0}},
+      {"KAK AUGITE", {50.73f, 0.74f, 8.73f, 0, 1.08f, 5.37f, 0.13f, 16.65f, 0, 15.82f, 1.27f, 0.00f, 0.04f}},
+      {"KAK HORNBL", {40.37f, 4.72f, 14.90f, 0, 3.30f, 7.95f, 0.09f, 12.80f, 0, 10.30f, 2.60f, 2.05f, 0.94f}},
+      {"PYROPE", {41.46f, 0.47f, 23.73f, 0, 0, 10.68f, 0.28f, 18.51f, 0, 5.17f, 0, 0, B}},
+      {"PLAGIOCLASE", {51.25f, 0.05f, 30.91f, 0, 0.34f, 0.15f, 0.01f, 0.14f, 0, 13.64f, 3.45f, 0.18f, 0.05f}},
+      {"ANORTHOCLAS", {66.44f, 0, 20.12f, 0, 0, 0.20f, 0, 0, 0, 0.87f, 9.31f, 2.35f, B}},
+      {"MICROCLINE", {64.24f, 0.01f, 18.30f, 0, 0.00f, 0.04f, 0.04f, 0.03f, 0, 0.02f, 1.30f, 15.14f, 0}},
+      {"CHROMITE", {0, 0, 9.92f, 60.50f, 0, 13.04f, 0.11f, 15.20f, 0, 0, 0, 0, 0}},
+      {"ANORTHITE", {44.00f, 0.03f, 36.03f, 0, 0, 0.62f, 0, B, 0, 19.09f, 0.53f, 0.03f, 0}},
+      {"DIOPSIDE", {55.81f, 0, 0.11f, 0, 0, 0.25f, 0.04f, 17.79f, 0, 25.28f, 0.25f, 0, 0}},
+      {"GROSSULAR", {39.47f, 0.39f, 22.27f, 0, 2.77f, 13.76f, 0.59f, 6.55f, 0, 14.39f, 0, 0, 0}},
+      {"BIOTITE", {38.31f, 1.57f, 15.98f, 0, 0, 10.03f, 0, 19.67f, 0, 0, 0, 10.06f, 3.85f}},
+      {"PHLOGOPITE", {43.20f, 0, 12.22f, 0, 0, 0, 0, 28.98f, 0, 0, 0, 11.29f, 4.32f}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("MIN", r.name, r.v));
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  tessera::write_file_atomically("MINERALS.DAT", tessera::write_analyses(minerals()));
+  std::puts("wrote MINERALS.DAT");
+  return 0;
+}
