@@ -69,16 +69,16 @@ Font load_pc_font(int height, const std::vector<std::string>& directories) {
         if (font.height() != height) throw FontError("glyphs are not " + std::to_string(height) + " pixels high");
         return font;
       } catch (const FontError& e) {
-        throw FontError("font file " + path + " is unusable (" + e.what() +
-                        "); reinstall the Debian package console-data");
+        throw FontError("PC font " + name + " unusable: reinstall the Debian package console-data (" +
+                        path + ": " + e.what() + ")");
       }
     }
     if (!searched.empty()) searched += " or ";
     searched += dir;
   }
-  throw FontError("font file " + name + " not found in " + searched +
-                  "; install the Debian package console-data (or set TESSERA_FONTS to a "
-                  "directory holding it)");
+  // The package comes first: the error screen shows only the first 80 characters.
+  throw FontError("PC font " + name + " missing: install the Debian package console-data (looked in " +
+                  searched + "; TESSERA_FONTS names another directory)");
 }
 
 const Font& pc_font(int height) {

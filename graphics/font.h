@@ -16,8 +16,9 @@
 
 namespace tessera {
 
-// A font that cannot be found or read.  The message names the file, the places
-// searched and the package that provides it.
+// A font that cannot be found or read.  The message names the file and the
+// package that provides it within its first 80 characters, then the places
+// searched.
 struct FontError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

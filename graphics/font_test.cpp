@@ -63,7 +63,8 @@ TEST(Font, LooksInTesseraFontsFirstAndNamesThePackageWhenMissing) {
   } catch (const FontError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("cp865-8x8.psf.gz"), std::string::npos) << message;
-    EXPECT_NE(message.find("console-data"), std::string::npos) << message;
+    EXPECT_LT(message.find("console-data"), 80u - 12) << message;  // visible on the error screen
+    EXPECT_NE(message.find(dir.string()), std::string::npos) << message;
   }
   std::ofstream(dir / "cp865-8x8.psf.gz", std::ios::binary) << gzip(psf1(14, 0));  // wrong height
   EXPECT_THROW(load_pc_font(8, {dir.string()}), FontError);
