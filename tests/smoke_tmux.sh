@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Smoke test of the real terminal backend: starts kvoxynrm in tmux, types as a
+# user would, reads the pane, and checks that the terminal comes back.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d)"
+session="tessera-smoke-$$"
+trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$(dirname "$0")/../samples/CODES" "$(dirname "$0")/../samples/MINERALS.DAT" "$work/"
+cd "$work"
+export TESSERA_HANDOFF="$work/handoff" TESSERA_PRINTER="$work/LPT1.PRN"
+
+pane() { tmux capture-pane -p -t "$session"; }
+wait_for() {
+  local text="$1" i
+  for i in $(seq 1 100); do
+    if pane | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "smoke: never saw '$text'; the pane shows:" >&2
+  pane >&2
+  exit 1
+}
+
+tmux new-session -d -s "$session" -x 100 -y 30 \
+  "env TESSERA_HANDOFF=$TESSERA_HANDOFF TESSERA_PRINTER=$TESSERA_PRINTER $bin; echo SHELL-BACK; sleep 30"
+wait_for "PROGRAM: KVOXYNRM"
+wait_for "Current Sample Code File: CODES"
+tmux send-keys -t "$session" R
+wait_for "Data file name?"
+tmux send-keys -t "$session" minerals.dat Enter a Enter
+wait_for "ENTER NUMBER OF OXYGENS"
+tmux send-keys -t "$session" 4 Enter
+wait_for "Use this file (Y/N)?"
+tmux send-keys -t "$session" Y
+wait_for "Run all the data (Y/N)?"
+tmux send-keys -t "$session" N
+wait_for "Move cursor"
+pane | grep -qF "→" || { echo "smoke: no pointer arrow in the scroller" >&2; pane >&2; exit 1; }
+tmux send-keys -t "$session" Down X Escape
+wait_for "PROGRAM: KVOXYNRM"
+tmux send-keys -t "$session" Escape
+wait_for "SHELL-BACK"
+grep -q "SAMPLE NO.:   PHLOGOPITE" LPT1.PRN || { echo "smoke: the printer file lacks the page" >&2; exit 1; }
+echo "smoke: ok"
