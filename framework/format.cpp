@@ -1,5 +1,6 @@
 #include "framework/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +10,15 @@ namespace tessera {
 std::string round_half_away(double value, int decimals) {
   bool negative = std::signbit(value);
   double mag = std::fabs(value);
-  // The exact expansion of a double needs at most 1074 fraction digits; 1100
-  // places hold every value exactly, so the rounding below sees true halves.
+  // The exact expansion of a double has as many fraction digits as it has
+  // fraction bits (at most 1074); printing that many shows every value
+  // exactly, so the rounding below sees true halves.
+  int exponent = 0;
+  std::frexp(mag, &exponent);
+  int exact_digits = std::clamp(53 - exponent, 0, 1074);
+  int precision = std::max(decimals + 1, exact_digits);
   static thread_local std::vector<char> buf(1500);
-  int n = std::snprintf(buf.data(), buf.size(), "%.1100f", mag);
+  int n = std::snprintf(buf.data(), buf.size(), "%.*f", precision, mag);
   std::string s(buf.data(), static_cast<std::size_t>(n));
   std::size_t point = s.find('.');
   std::string whole = s.substr(0, point);
