@@ -35,11 +35,11 @@ float CurrentAnalysis::value_of(std::string_view label) const {
 
 std::string WorkFiles::path(int n) { return "TEMP" + std::to_string(n) + ".TMP"; }
 
-void WorkFiles::write_line(int n, std::string_view text) {
+void WorkFiles::write_line(int n, std::string_view text) const {
   write_file_atomically(path(n), std::string(text) + "\r\n", where::kWorkFiles);
 }
 
-void WorkFiles::write_record(int n, std::string_view bytes) {
+void WorkFiles::write_record(int n, std::string_view bytes) const {
   write_file_atomically(path(n), bytes, where::kWorkFiles);
 }
 

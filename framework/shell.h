@@ -44,8 +44,8 @@ struct CurrentAnalysis {
 // raw bytes where a program keeps a packed record.
 class WorkFiles {
  public:
-  void write_line(int n, std::string_view text);
-  void write_record(int n, std::string_view bytes);
+  void write_line(int n, std::string_view text) const;
+  void write_record(int n, std::string_view bytes) const;
   std::optional<std::string> read_line(int n) const;
   std::optional<std::string> read_record(int n, std::size_t length) const;
   // Deletes exactly TEMP1.TMP .. TEMP5.TMP and no other file.
