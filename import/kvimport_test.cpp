@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "framework/codes.h"
 #include "framework/datafile.h"
 #include "framework/mbf.h"
 #include "framework/platform/failure.h"
@@ -224,6 +225,27 @@ TEST(Kvimport, MoreThanFiftyValuesWithAppendedColumnsIsRefused) {
   EXPECT_EQ(r.error->code, 9);
   EXPECT_NE(r.error->detail.find("51 values"), std::string::npos) << r.error->detail;
   EXPECT_FALSE(h.exists("LIST.ABC"));
+}
+
+TEST(Kvimport, TheDemoListImportsUnderItsCodeLine) {
+  Harness h;
+  h.use_sample("ROCKS.TXT");
+  h.use_sample("CODES");
+  ImportRun r = run(h, " ROCKS.TXT<ENTER>A<ENTER>RCK<ENTER>N<ENTER><ENTER>N");
+  ASSERT_FALSE(r.error) << r.error->detail;
+  std::vector<AnalysisRecord> rocks = read_analyses(h.read("ROCKS.RCK"));
+  std::optional<std::vector<std::string>> labels = lookup_code(parse_code_file(h.read("CODES")), "RCK");
+  ASSERT_TRUE(labels);
+  ASSERT_EQ(rocks.size(), 5u);
+  for (const AnalysisRecord& rock : rocks) EXPECT_EQ(rock.value_count(), static_cast<int>(labels->size()));
+  auto value = [&](int rock, const std::string& label) {
+    auto at = std::find(labels->begin(), labels->end(), label);
+    return rocks[rock].value(static_cast<int>(at - labels->begin()));
+  };
+  EXPECT_EQ(rocks[4].name, "GSP-2       ");
+  EXPECT_EQ(value(4, "*LA  "), 180.0f);
+  EXPECT_EQ(value(0, "SIO2 "), 49.9f);
+  EXPECT_EQ(value(0, "*EU  "), kBelowDetection);  // not given by the source: ND
 }
 
 }  // namespace
