@@ -1,0 +1,39 @@
+#include "rareearth/profile.h"
+
+namespace tessera::rareearth {
+
+const DisplayProfile kEgaProfile{
+    .name = "KVLANTHE",
+    .reminder = {"HAVE YOU LOADED AN EGA PRINT SCREEN ROUTINE ??"
+                 "- IF NOT DO SO BEFORE PROCEEDING. HIT ESC TO "
+                 "RETURN TO DOS OR ANY KEY TO CONTINUE"},
+    .output_screen = GraphicsMode::kEga,
+    .plot_mode = GraphicsMode::kEga,
+    .decade = 66,
+    .baseline = 264,
+    .left_edge = "NL6;D66;",
+    .right_edge = "NR6;U66;",
+    .bottom_edge = "NU3;R30;",
+    .marker_radius = 2,
+    .one_label_row = 19,
+    .source_prompt = "INPUT NEW CHONDRITE VALUES (C) OR PLOT MINERAL/MATRIX REE VALUES (M) ?(C/M)",
+};
+
+const DisplayProfile kCgaProfile{
+    .name = "KVLANTHC",
+    .reminder = {"HAVE YOU LOADED A CGA PRINT SCREEN ROUTINE ??"
+                 "- IF NOT, DO SO BEFORE PROCEEDING. HIT ESC TO "
+                 "RETURN TO DOS OR ANY KEY TO CONTINUE"},
+    .output_screen = GraphicsMode::kText,
+    .plot_mode = GraphicsMode::kCga,
+    .decade = 38,
+    .baseline = 152,
+    .left_edge = "NL6;D38;",
+    .right_edge = "NR6;U38;",
+    .bottom_edge = "NU3;R30;",
+    .marker_radius = 3,
+    .one_label_row = 20,
+    .source_prompt = "INPUT NEW CHONDRITE VALUES (C) OR PLOT MINERAL/MATRIX REE VALUES (M)? (C/M)",
+};
+
+}  // namespace tessera::rareearth

@@ -1,0 +1,106 @@
+// The rare-earth computation over plain values: extraction by label, the
+// normalizations, the La/Lu ratio, the packed factors and the log axis.
+#include "rareearth/ree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "framework/platform/failure.h"
+#include "framework/shell.h"
+
+namespace tessera::rareearth {
+namespace {
+
+int error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+TEST(Extract, ExactLabelsAndTheLaterColumnWins) {
+  CurrentAnalysis a;
+  a.labels = {"*LA  ", "*CE  ", "LA   ", "*LA ", "*CE  ", "*LU  ", "*lu  "};
+  a.values = {1, 2, 3, 4, 5, 6, 7};
+  ReeValues v = extract(a);
+  EXPECT_EQ(v[0], 1);   // "LA   " and "*LA " are not La
+  EXPECT_EQ(v[1], 5);   // the second "*CE  "
+  EXPECT_EQ(v[12], 6);  // "*lu  " is not Lu
+  EXPECT_EQ(v[2], 0);   // no Nd column
+
+  CurrentAnalysis none;
+  none.labels = {"SIO2 ", "LA   "};
+  none.values = {50, 10};
+  EXPECT_EQ(extract(none), ReeValues{});
+}
+
+TEST(Normalization, DefaultFactorsEnteredReciprocalsAndLaLu) {
+  ReeValues ppm{0.31f, 0.808f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0322f};
+  ReeValues n = normalize(ppm, kDefaultFactors);
+  EXPECT_FLOAT_EQ(n[0], 0.31f * 3.2101f);
+  EXPECT_EQ(n[2], 0);
+  // Entered chondrite values: reciprocals, 0 stays 0, a negative value stays negative.
+  NormalizationFactors f = reciprocals({0.31f, 0, -0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0322f});
+  EXPECT_EQ(f[0], 1.0f / 0.31f);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(f[2], -2);
+  n = normalize({10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, f);
+  EXPECT_EQ(n[1], 0);
+  EXPECT_EQ(n[2], -20);
+  EXPECT_EQ(la_lu(n), n[0] / n[12]);
+  EXPECT_EQ(sum_ree({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), 91);
+  // A normalized Lu of 0 is a division by zero, not an infinite ratio.
+  EXPECT_EQ(error_of([&] { la_lu(normalize({10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kDefaultFactors)); }),
+            error::kDivisionByZero);
+}
+
+TEST(MineralMatrix, FactorsAgainstTheMatrix) {
+  const ReeValues m{10, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4};
+  ReeValues rock{5, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+  // F = 0: mineral divided by rock; a rock value of 0 gives a factor of 0.
+  NormalizationFactors f = mineral_matrix_factors(m, rock, 0);
+  EXPECT_EQ(f[0], 1.0f / 5.0f);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(normalize(m, f)[0], 2);
+  // F = 0.25: (1 - F) / (R - M * F).
+  f = mineral_matrix_factors(m, rock, 0.25f);
+  EXPECT_EQ(f[0], 0.75f / (5.0f - 2.5f));
+  EXPECT_EQ(f[12], 0.75f / (2.0f - 1.0f));
+  // R(i) = M(i) * F: the matrix holds none of the element.
+  rock[0] = 5;
+  EXPECT_EQ(error_of([&] { mineral_matrix_factors(m, rock, 0.5f); }), error::kDivisionByZero);
+}
+
+TEST(Packing, FiftyTwoBytesOfMbfRoundTrip) {
+  NormalizationFactors f = reciprocals({0.31f, 0.808f, 0.6f, 0.195f, 0.0735f, 0.259f, 0.0474f, 0.322f, 0.0718f,
+                                        0.21f, 0.0324f, 0, 0.0322f});
+  std::string bytes = pack(f);
+  ASSERT_EQ(bytes.size(), 52u);
+  EXPECT_EQ(unpack(bytes), f);
+  // 1 as MBF: mantissa 0, exponent 129.
+  NormalizationFactors one{};
+  one[0] = 1;
+  EXPECT_EQ(pack(one).substr(0, 8), std::string("\0\0\0\x81\0\0\0\0", 8));
+}
+
+TEST(LogAxis, DecadesOfBothBuilds) {
+  struct Case {
+    float v;
+    int d, b;
+    float y;
+  } cases[] = {
+      {1, 66, 264, 264},    {1, 38, 152, 152},  {10000, 66, 264, 0},     {0.1f, 66, 264, 330},
+      {0.1f, 38, 152, 190}, {100, 66, 264, 132}, {80, 66, 264, 138.396f}, {40, 66, 264, 158.264f},
+      {20000, 66, 264, -19.868f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(log_axis_y(c.v, c.d, c.b), c.y, 0.001) << c.v;
+  EXPECT_EQ(error_of([] { log_axis_y(0, 66, 264); }), error::kIllegalFunctionCall);
+  EXPECT_EQ(error_of([] { log_axis_y(-3, 66, 264); }), error::kIllegalFunctionCall);
+}
+
+}  // namespace
+}  // namespace tessera::rareearth
