@@ -42,10 +42,32 @@ std::vector<AnalysisRecord> minerals() {
   return out;
 }
 
+// REE: *LA *CE *ND *SM *EU *GD *TB *DY *HO *ER *TM *YB *LU, ppm; USGS rock
+// reference materials.  An element the source does not give is not analysed.
+std::vector<AnalysisRecord> rare_earths() {
+  const float NA = tessera::kNotAnalysed;
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"BHVO-2", {15, 38, 25.0f, 6.2f, NA, 6.3f, 0.9f, NA, 1.04f, NA, NA, 2.0f, 0.28f}},
+      {"W-2", {10, 23, 13, 3.3f, 1.0f, NA, 0.63f, 3.6f, 0.76f, 2.5f, 0.38f, 2.1f, 0.33f}},
+      {"BCR-2", {25, 53, 28, 6.7f, 2.0f, 6.8f, 1.07f, NA, 1.33f, NA, 0.54f, 3.5f, 0.51f}},
+      {"AGV-2", {38, 68, 30, 5.7f, 1.54f, 4.69f, 0.64f, 3.6f, 0.71f, 1.79f, 0.26f, 1.6f, 0.25f}},
+      {"GSP-2", {180, 410, 200, 27, 2.3f, 12, NA, 6.1f, 1.0f, 2.2f, 0.29f, 1.6f, 0.23f}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("REE", r.name, r.v));
+  return out;
+}
+
 }  // namespace
 
 int main() {
   tessera::write_file_atomically("MINERALS.DAT", tessera::write_analyses(minerals()));
   std::puts("wrote MINERALS.DAT");
+  tessera::write_file_atomically("REE.DAT", tessera::write_analyses(rare_earths()));
+  std::puts("wrote REE.DAT");
   return 0;
 }
