@@ -126,6 +126,7 @@ void TerminalConsole::draw(const Cells& screen, CursorPos cursor) {
     // The sixel image is not known to curses: clear the terminal and redraw all.
     picture_shown_ = false;
     clearok(curscr, TRUE);
+    curs_set(1);
   }
   erase();
   if (too_small()) {
@@ -208,6 +209,7 @@ void TerminalConsole::present_picture() {
   if (sixel_) {
     erase();
     refresh();
+    curs_set(0);  // no text cursor over the picture
     write_all("\x1b[H");
     write_all(encode_sixel(*picture_, pixel_width_, pixel_height_));
     picture_shown_ = true;
