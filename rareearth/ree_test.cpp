@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <functional>
 
 #include "framework/platform/failure.h"
 #include "framework/shell.h"
+#include "graphics/test_art.h"
+#include "rareearth/diagram.h"
 
 namespace tessera::rareearth {
 namespace {
@@ -100,6 +104,22 @@ TEST(LogAxis, DecadesOfBothBuilds) {
   for (const Case& c : cases) EXPECT_NEAR(log_axis_y(c.v, c.d, c.b), c.y, 0.001) << c.v;
   EXPECT_EQ(error_of([] { log_axis_y(0, 66, 264); }), error::kIllegalFunctionCall);
   EXPECT_EQ(error_of([] { log_axis_y(-3, 66, 264); }), error::kIllegalFunctionCall);
+}
+
+TEST(Diagram, EachAnalysisStartsItsOwnPolylineAtItsLa) {
+  setenv("TESSERA_FONTS", "/usr/share/consolefonts", 0);
+  Canvas g;
+  g.set_mode(GraphicsMode::kEga);
+  ReeValues high{}, low{};
+  high[0] = high[12] = 1000;  // y = 66 at La and at Lu
+  low[0] = low[12] = 1;       // y = 264
+  draw_diagram(g, kEgaProfile, {high, low}, low);
+  const Picture& p = g.picture();
+  for (int y : {66, 264}) {
+    EXPECT_TRUE(p.at(98, y) && p.at(102, y) && p.at(310, y) && p.at(518, y)) << y;
+  }
+  // Nothing joins the Lu of the first to the La of the second.
+  EXPECT_EQ(testing::lit_in(p, testing::Box{120, 80, 500, 250}), 0);
 }
 
 }  // namespace
