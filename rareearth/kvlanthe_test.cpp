@@ -181,6 +181,7 @@ TEST_F(Kvlanthe, EgaMarkersJoinedAndAbsentElementBridged) {
 
 // The frame, the ticks and the decade labels of each build.
 struct FrameCase {
+  const char* build;
   const DisplayProfile* profile;
   int height, decade, cell_height, one_row, radius;
 };
@@ -219,8 +220,9 @@ TEST_P(Frames, FrameTicksLabelsAndMarkerOnTheValueOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, Frames,
-                         ::testing::Values(FrameCase{&kEgaProfile, 350, 66, 14, 19, 2},
-                                           FrameCase{&kCgaProfile, 200, 38, 8, 20, 3}));
+                         ::testing::Values(FrameCase{"Ega", &kEgaProfile, 350, 66, 14, 19, 2},
+                                           FrameCase{"Cga", &kCgaProfile, 200, 38, 8, 20, 3}),
+                         [](const ::testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.build); });
 
 TEST_F(Kvlanthe, GroupInRecordOrderOncePerRecordWithTheLabelsOfTheLastProcessed) {
   std::vector<AnalysisRecord> recs;
