@@ -153,10 +153,12 @@ void Shell::load_sample_code_file() {
   std::string path = resolve_path(sample_code_file, where::kSampleCodeFile);
   std::optional<std::string> text = read_file(path, where::kSampleCodeFile);
   if (!text) fail(error::kFileNotFound, where::kSampleCodeFile, "Sample Code File " + sample_code_file);
-  code_lines.clear();
-  codes_loaded = true;
   open_context = 0;
+  // The lines of a previously loaded file do not survive; a file that fails
+  // while it is read stays not loaded, so the next run reads it again.
+  code_lines.clear();
   code_lines = parse_code_file(*text, where::kSampleCodeFile);
+  codes_loaded = true;
 }
 
 void Shell::change_sample_code_file() {

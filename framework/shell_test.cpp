@@ -83,3 +83,35 @@ TEST(Shell, FileNotFoundOutsideTheShellsOwnFiles) {
 
 }  // namespace
 }  // namespace tessera
+
+namespace tessera {
+namespace {
+
+// Mends the sample code file before its second run.
+struct Mender : Program {
+  int runs = 0;
+  void before_data_file(Shell&) override {
+    if (++runs == 2) testing::spit("CODES", "1\n\"ABCSIO2 \"\n");
+  }
+  void analysis(Shell& shell, const CurrentAnalysis& a) override { shell.printer.print_line(a.name); }
+};
+
+TEST(Shell, ShortSampleCodeFileFailsAndIsReadAgainNextRun) {
+  Harness h;
+  h.write("CODES", "2\n\"ABCSIO2 \"\n");  // says 2 code lines, holds 1
+  h.write("ROCKS.DAT", write_analyses({make_record("ABC", "ONE", {1})}));
+  ProgramInfo info{.name = "KVTESTER",
+                   .reminder = {},
+                   .end_of_run = EndOfRun::kReturn,
+                   .reask_questions = true,
+                   .make_program = [] { return std::make_unique<Mender>(); }};
+  auto r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER> R<ENTER><ENTER>YY<ESC>");
+  EXPECT_EQ(r.status, 0);
+  bool failed = false;
+  for (const auto& s : r.screens) failed |= row_of(s, 5) == std::string(27, ' ') + "Error   62";
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(r.printer, "ONE         \r\n");
+}
+
+}  // namespace
+}  // namespace tessera
