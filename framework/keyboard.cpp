@@ -7,8 +7,10 @@
 namespace tessera {
 
 Key Keyboard::wait() {
+  if (hook_) hook_->before_wait();
   for (;;) {
     Key k = console_.wait_key(screen_.cells(), screen_.cursor());
+    if (hook_ && hook_->take_key(k)) continue;
     if (k == keys::kCapsLock) {
       caps_ = !caps_;
       continue;

@@ -11,6 +11,16 @@
 
 namespace tessera {
 
+// Joins every key wait while it is set: the graphics screen uses it to show
+// its picture at each wait and to take the print-screen key for a hardcopy.
+class WaitHook {
+ public:
+  virtual ~WaitHook() = default;
+  virtual void before_wait() = 0;
+  // True when the key is taken here and the wait goes on.
+  virtual bool take_key(Key key) = 0;
+};
+
 class Keyboard {
  public:
   Keyboard(Console& console, Screen& screen) : console_(console), screen_(screen) {}
@@ -26,6 +36,8 @@ class Keyboard {
   char choose(std::string_view choices);
 
   void set_caps_lock(bool on) { caps_ = on; }
+  // nullptr: no hook.
+  void set_wait_hook(WaitHook* hook) { hook_ = hook; }
   bool caps_lock() const { return caps_; }
 
   Console& console() { return console_; }
@@ -35,6 +47,7 @@ class Keyboard {
   Console& console_;
   Screen& screen_;
   bool caps_ = true;
+  WaitHook* hook_ = nullptr;
 };
 
 enum class PromptForm { kNormal, kExact };  // normal adds "? " to the prompt

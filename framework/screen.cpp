@@ -8,6 +8,7 @@ void Screen::cls() {
   for (auto& row : cells_) row.fill(Cell{});
   row_ = 1;
   column_ = 1;
+  if (observer_) observer_->cleared();
 }
 
 void Screen::locate(int row, int column) {
@@ -18,6 +19,7 @@ void Screen::locate(int row, int column) {
 void Screen::scroll() {
   for (int r = 0; r < kRows - 2; ++r) cells_[r] = cells_[r + 1];
   cells_[kRows - 2].fill(Cell{});
+  if (observer_) observer_->rows_scrolled();
 }
 
 void Screen::line_end() {
@@ -37,6 +39,7 @@ void Screen::put_char(unsigned char c) {
     line_end();
   }
   cells_[row_ - 1][column_ - 1] = Cell{c, reverse_};
+  if (observer_) observer_->cell_changed(row_, column_, c);
   ++column_;
 }
 

@@ -12,6 +12,17 @@
 
 namespace tessera {
 
+// Told of every change of the character grid.  While a graphics mode is set
+// the text screen's grid is the character grid over the picture, so the
+// graphics screen paints each change into the raster.
+class GridObserver {
+ public:
+  virtual ~GridObserver() = default;
+  virtual void cell_changed(int row, int column, unsigned char ch) = 0;
+  virtual void rows_scrolled() = 0;  // rows 1 to 24 moved up by one
+  virtual void cleared() = 0;
+};
+
 class Screen {
  public:
   Screen() { cls(); }
@@ -34,12 +45,16 @@ class Screen {
   std::string row_text(int r) const;
   unsigned char char_at(int row, int column) const { return cells_[row - 1][column - 1].ch; }
 
+  // nullptr: no observer.
+  void set_observer(GridObserver* observer) { observer_ = observer; }
+
  private:
   void scroll();
   Cells cells_{};
   int row_ = 1;
   int column_ = 1;   // 81 means a wrap is pending
   bool reverse_ = false;
+  GridObserver* observer_ = nullptr;
 };
 
 }  // namespace tessera

@@ -186,6 +186,12 @@ void Canvas::draw_strokes(const StrokeString& strokes, int colour) {
     current_ = RealPoint{from_pixel_x(static_cast<float>(px)), from_pixel_y(static_cast<float>(py))};
 }
 
+void Canvas::scroll_text_rows() {
+  if (!drawing()) return;
+  const int h = mode_geometry(mode_).cell_height;
+  raster_.scroll_up(0, (kTextRows - 1) * h - 1, h);
+}
+
 void Canvas::new_line() {
   cursor_.column = 1;
   if (cursor_.row < kTextRows - 1) {
@@ -193,9 +199,15 @@ void Canvas::new_line() {
     return;
   }
   // Row 24, and row 25 (which never scrolls by itself), push rows 1 to 24 up.
-  const int h = mode_geometry(mode_).cell_height;
-  raster_.scroll_up(0, (kTextRows - 1) * h - 1, h);
+  scroll_text_rows();
   cursor_.row = kTextRows - 1;
+}
+
+void Canvas::paint_cell(int row, int column, unsigned char ch) {
+  if (!drawing()) return;
+  const ModeGeometry& g = mode_geometry(mode_);
+  raster_.glyph(8 * (column - 1), g.cell_height * (row - 1), pc_font(g.cell_height).glyph(ch), g.cell_height,
+                g.foreground, 0);
 }
 
 void Canvas::print_at(int row, int column, std::string_view text, bool line_end) {
@@ -205,15 +217,12 @@ void Canvas::print_at(int row, int column, std::string_view text, bool line_end)
 
 void Canvas::print(std::string_view text, bool line_end) {
   if (!drawing()) return;
-  const ModeGeometry& g = mode_geometry(mode_);
-  const Font& font = pc_font(g.cell_height);
   for (char ch : text) {
     if (cursor_.column > kTextColumns) {
       if (cursor_.row == kTextRows) break;
       new_line();
     }
-    raster_.glyph(8 * (cursor_.column - 1), g.cell_height * (cursor_.row - 1),
-                  font.glyph(static_cast<std::uint8_t>(ch)), g.cell_height, g.foreground, 0);
+    paint_cell(cursor_.row, cursor_.column, static_cast<std::uint8_t>(ch));
     ++cursor_.column;
   }
   if (line_end) new_line();

@@ -86,7 +86,7 @@ class Canvas {
 
   // Clears the raster and puts the text cursor at row 1, column 1; keeps the
   // window and the viewport.
-  void clear();
+  virtual void clear();
 
   void move_to(float x, float y);
   void plot_point(float x, float y, int colour = kForeground);
@@ -123,15 +123,21 @@ class Canvas {
   // row 25 is written without a line end (a line end there scrolls rows 1..24
   // as well and puts the cursor on row 24, as on the text screen).  Text past
   // column 80 of row 25 is dropped.
-  void print_at(int row, int column, std::string_view text, bool line_end);
+  virtual void print_at(int row, int column, std::string_view text, bool line_end);
   // The same at the text cursor.
-  void print(std::string_view text, bool line_end);
+  virtual void print(std::string_view text, bool line_end);
 
   RealPoint current_point() const { return current_; }
-  TextCursor text_cursor() const { return cursor_; }
+  virtual TextCursor text_cursor() const { return cursor_; }
 
   // The raster with the palette of the mode (empty in text mode).
   const Picture& picture() const { return raster_.picture(); }
+
+ protected:
+  // The glyph of `ch` into the cell (row, column), foreground on black.
+  void paint_cell(int row, int column, unsigned char ch);
+  // Text rows 1 to 24 of the picture move up by one text row.
+  void scroll_text_rows();
 
  private:
   bool drawing() const { return mode_ != GraphicsMode::kText; }

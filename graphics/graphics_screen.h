@@ -2,40 +2,61 @@
 // shown to the user through the console while the program waits for a key.
 //
 // Contract:
-// - set_mode(kText) returns the console to the text screen; a graphics mode
-//   starts a fresh picture (see Canvas::set_mode).
-// - wait_key, in a graphics mode, hands the current picture to the console
-//   (which shows it as sixel graphics or writes it as a PNG file, or headless
-//   writes picture-N.png) and waits for one key.  F12 and PrtSc are the
-//   print-screen key: each writes the picture as the next HARDCOPY-NNN.PNG in
-//   the hardcopy directory and the wait goes on.  Any other key is returned,
-//   nothing is echoed, and the picture stays on the console until the next
-//   set_mode.  In text mode wait_key is a plain key wait.
+// - While a graphics mode is set, the text screen's character grid is the
+//   grid over the picture: whatever the program writes on the text screen
+//   (print_at here, or the text statements and line input of the framework)
+//   is painted into the raster, and a line end on row 24 scrolls text and
+//   picture together.  Switching the mode clears both.
+// - Every key wait in a graphics mode (wait_key here, or any wait of the
+//   framework's keyboard) hands the current picture to the console, which
+//   shows it as sixel graphics or writes it as a PNG file, or headless writes
+//   picture-N.png.  F12 and PrtSc are the print-screen key: each writes the
+//   picture as the next HARDCOPY-NNN.PNG in the hardcopy directory and the
+//   wait goes on.  The picture stays on the console until the next set_mode.
+// - In text mode wait_key is a plain key wait and nothing is painted.
 #pragma once
 
 #include <string>
 
 #include "framework/keyboard.h"
 #include "framework/platform/keys.h"
+#include "framework/screen.h"
 #include "graphics/canvas.h"
 
 namespace tessera {
 
-class GraphicsScreen : public Canvas {
+class GraphicsScreen : public Canvas, private GridObserver, private WaitHook {
  public:
   explicit GraphicsScreen(Keyboard& keyboard, std::string hardcopy_directory = ".")
       : keyboard_(keyboard), hardcopy_directory_(std::move(hardcopy_directory)) {}
+  ~GraphicsScreen() override;
+  GraphicsScreen(const GraphicsScreen&) = delete;
+  GraphicsScreen& operator=(const GraphicsScreen&) = delete;
 
   void set_mode(GraphicsMode mode) override;
   Key wait_key();
+
+  // The text goes through the text screen, whose grid this screen paints.
+  void clear() override;
+  void print_at(int row, int column, std::string_view text, bool line_end) override;
+  void print(std::string_view text, bool line_end) override;
+  TextCursor text_cursor() const override;
 
   // The file of the last hardcopy written ("" before the first).
   const std::string& last_hardcopy() const { return last_hardcopy_; }
 
  private:
+  void cell_changed(int row, int column, unsigned char ch) override;
+  void rows_scrolled() override;
+  void cleared() override;
+  void before_wait() override;
+  bool take_key(Key key) override;
+  void attach(bool on);
+
   Keyboard& keyboard_;
   std::string hardcopy_directory_;
   std::string last_hardcopy_;
+  bool attached_ = false;
 };
 
 }  // namespace tessera

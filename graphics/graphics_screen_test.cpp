@@ -112,13 +112,40 @@ TEST_F(GraphicsScreenTest, PlotSequence) {
   EXPECT_EQ(g.mode(), GraphicsMode::kText);
   EXPECT_FALSE(console.picture_);
   EXPECT_EQ(port.bytes, "\x12");
-  // 30 lines scrolled through rows 1..24: the notice fills the screen.
-  EXPECT_EQ(screen.row_text(1).substr(0, 6), std::string(6, ' '));
-  EXPECT_EQ(screen.row_text(2).substr(0, 6), "ADJUST");
-  EXPECT_EQ(screen.row_text(24).substr(0, 6), std::string(6, ' '));
+  // The notice scrolled by; the mode switches cleared it and the tables.
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(screen.row_text(r), std::string(80, ' ')) << r;
   // The hardcopy taken during the wait shows the drawing.
   const std::string png = *read_file((dir_ / "HARDCOPY-001.PNG").string());
   EXPECT_EQ(png[24], 1);
+}
+
+TEST_F(GraphicsScreenTest, TextStatementsAndLineInputPaintTheGrid) {
+  // While a graphics mode is set, the framework's own text statements and
+  // line input write into the picture; every wait shows it, F12 included.
+  FakeConsole console({keys::kF12, Key::ch('7'), keys::kEnter});
+  Screen screen;
+  Keyboard keyboard(console, screen);
+  GraphicsScreen g(keyboard, dir_.string());
+  g.set_mode(GraphicsMode::kCga);
+  screen.locate(24, 1);
+  screen.print_line("LA");  // scrolls rows 1..24, picture with them
+  EXPECT_EQ(read_number(keyboard, "N"), 7.0f);
+  ASSERT_TRUE(console.picture_);
+  const Picture& p = *console.picture_;
+  auto lit_in_cell = [&](int row, int col) {
+    int n = 0;
+    for (int y = 8 * (row - 1); y < 8 * row; ++y)
+      for (int x = 8 * (col - 1); x < 8 * col; ++x) n += p.at(x, y) != 0;
+    return n;
+  };
+  EXPECT_GT(lit_in_cell(23, 1), 0);  // "LA", moved up from row 24
+  EXPECT_EQ(lit_in_cell(23, 3), 0);
+  EXPECT_EQ(lit_in_cell(24, 3), 0);  // "N? " then the echoed 7 at column 4
+  EXPECT_GT(lit_in_cell(24, 4), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-001.PNG"));
+  g.set_mode(GraphicsMode::kText);
+  EXPECT_FALSE(console.picture_);
+  EXPECT_EQ(screen.row_text(23), std::string(80, ' '));
 }
 
 TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
@@ -135,7 +162,7 @@ TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
   PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15, true};
   run_plot(screen, printer, g, notice, GraphicsMode::kEga,
            [&](GraphicsScreen& s) { drawn_on = s.picture(); });
-  EXPECT_EQ(screen.row_text(1).substr(0, 7), "PROMPTS");  // the text screen is left alone
+  EXPECT_EQ(screen.row_text(1), std::string(80, ' '));  // the grid was cleared with the picture
   ASSERT_TRUE(drawn_on);
   EXPECT_EQ(testing::lit_pixels(*drawn_on), 0) << "the mode switch clears the notice";
   EXPECT_EQ(port.bytes, "\x12");

@@ -6,7 +6,6 @@
 #include "framework/format.h"
 #include "graphics/plot.h"
 #include "rareearth/diagram.h"
-#include "rareearth/prompts.h"
 #include "rareearth/ree.h"
 
 namespace tessera::rareearth {
@@ -134,15 +133,14 @@ class ReeProgram : public Program {
     Printer& p = shell.printer;
     p.start();
     p.line_end();
-    Prompts prompts(shell.keyboard, g);
-    if (options_.source == Source::kMineralMatrix) return mineral_matrix(p, prompts, rows);
+    if (options_.source == Source::kMineralMatrix) return mineral_matrix(shell, rows);
 
     NormalizationFactors factors = kDefaultFactors;
     if (options_.source == Source::kChondrite) {
       if (entered_) {
         factors = unpack(packed_);
       } else {
-        factors = reciprocals(enter_chondrite(prompts));
+        factors = reciprocals(enter_chondrite(shell));
         packed_ = pack(factors);
         entered_ = true;
       }
@@ -162,7 +160,10 @@ class ReeProgram : public Program {
     return series;
   }
 
-  ReeValues enter_chondrite(Prompts& q) {
+  // The questions of the output block stand on the screen its display
+  // profile sets: the text screen, or the character grid of the EGA picture.
+  ReeValues enter_chondrite(Shell& shell) {
+    Screen& q = shell.screen;
     q.cls();
     q.print_line("ENTER NEW CHONDRITE VALUES");
     q.print_line();
@@ -170,14 +171,16 @@ class ReeProgram : public Program {
     ReeValues chondrite{};
     for (int i = 0; i < kElements; ++i) {
       q.print_line(kTable[i].symbol);
-      chondrite[i] = q.read_number("");
+      chondrite[i] = read_number(shell.keyboard, "");
     }
     return chondrite;
   }
 
   // The analyses are minerals: each is divided by its matrix, the rock the
   // user types minus the mineral's contribution.
-  std::vector<ReeValues> mineral_matrix(Printer& p, Prompts& q, const std::vector<ReeRow>& rows) {
+  std::vector<ReeValues> mineral_matrix(Shell& shell, const std::vector<ReeRow>& rows) {
+    Printer& p = shell.printer;
+    Screen& q = shell.screen;
     print_table(p, kMineralTitle, kAbundanceHeader);
     for (const ReeRow& r : rows) p.print_line(table_row(r.name, r.values, r.sum, "####.###"));
 
@@ -187,12 +190,12 @@ class ReeProgram : public Program {
     float fraction = 0;
     for (const ReeRow& r : rows) {
       q.cls();
-      fraction = q.read_number("ENTER MODAL FRACTION OF MINERAL AS 0.XX");
+      fraction = read_number(shell.keyboard, "ENTER MODAL FRACTION OF MINERAL AS 0.XX");
       q.cls();
       q.print_line("ENTER REE ABUNDANCES IN THE ROCK THAT CONTAINS THE MINERAL");
       for (int i = 0; i < kElements; ++i) {
         q.print_line(kTable[i].rock_label);
-        rock[i] = q.read_number("");
+        rock[i] = read_number(shell.keyboard, "");
       }
       series.push_back(normalize(r.values, mineral_matrix_factors(r.values, rock, fraction)));
       ratios.push_back(la_lu(series.back()));

@@ -204,7 +204,7 @@ void TerminalConsole::probe_graphics() {
   }
 }
 
-void TerminalConsole::present_picture() {
+void TerminalConsole::present_picture(const Cells& screen, CursorPos cursor) {
   if (!probed_) probe_graphics();
   if (sixel_) {
     erase();
@@ -215,26 +215,32 @@ void TerminalConsole::present_picture() {
     picture_shown_ = true;
     return;
   }
-  // No pixel graphics here: the picture goes to a file and the screen says where.
+  // No pixel graphics here: the picture goes to a file, and the screen shows
+  // the text of its character grid (labels, questions) with a line saying
+  // where the picture is.
   const std::string path = "TESSERA-PICTURE.PNG";
   std::string message;
   try {
     write_file_atomically(path, encode_png(*picture_));
     char cwd[4096];
-    message = std::string("The picture is in ") + (getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
+    message = std::string(" Picture: ") + (getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path +
+              "  (no pixel graphics in this terminal; F12 saves a hardcopy) ";
   } catch (...) {
-    message = "The picture could not be written to " + path;
+    message = " The picture could not be written to " + path + " ";
   }
-  erase();
-  mvaddstr(0, 0, "This terminal shows no pixel graphics.");
-  mvaddstr(2, 0, message.c_str());
-  mvaddstr(4, 0, "F12 saves a hardcopy; any other key continues.");
+  draw(screen, cursor);
+  if (too_small()) return;
+  int row = LINES > kRows ? kRows : 0;
+  attron(COLOR_PAIR(2));
+  mvaddnstr(row, 0, message.c_str(), COLS);
+  attroff(COLOR_PAIR(2));
+  move(cursor.row, cursor.column);
   refresh();
 }
 
 Key TerminalConsole::wait_key(const Cells& screen, CursorPos cursor) {
   if (picture_)
-    present_picture();
+    present_picture(screen, cursor);
   else
     draw(screen, cursor);
   for (;;) {
@@ -243,7 +249,7 @@ Key TerminalConsole::wait_key(const Cells& screen, CursorPos cursor) {
     if (status == ERR) continue;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       if (picture_)
-        present_picture();
+        present_picture(screen, cursor);
       else
         draw(screen, cursor);
       continue;

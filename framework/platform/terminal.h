@@ -2,7 +2,8 @@
 // of the terminal, green on black (reverse: black on green), code page 437
 // shown as Unicode.  Keys arrive through keypad mode with a short Esc delay.
 // Pictures are shown as sixel graphics when the terminal can (or
-// TESSERA_GRAPHICS=sixel), else written to a PNG file whose name is shown.
+// TESSERA_GRAPHICS=sixel); else the picture is written to a PNG file, and the
+// terminal shows the text of its character grid with a line naming the file.
 // The terminal is restored on every way out, signals included.
 #pragma once
 
@@ -28,7 +29,7 @@ class TerminalConsole : public Console {
 
  private:
   void draw(const Cells& screen, CursorPos cursor);
-  void present_picture();
+  void present_picture(const Cells& screen, CursorPos cursor);
   void probe_graphics();
   bool too_small() const;
 
