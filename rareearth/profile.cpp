@@ -1,12 +1,12 @@
 #include "rareearth/profile.h"
 
+#include "framework/reminders.h"
+
 namespace tessera::rareearth {
 
 const DisplayProfile kEgaProfile{
     .name = "KVLANTHE",
-    .reminder = {"HAVE YOU LOADED AN EGA PRINT SCREEN ROUTINE ??"
-                 "- IF NOT DO SO BEFORE PROCEEDING. HIT ESC TO "
-                 "RETURN TO DOS OR ANY KEY TO CONTINUE"},
+    .reminder = reminders::kRareEarthEga,
     .output_screen = GraphicsMode::kEga,
     .plot_mode = GraphicsMode::kEga,
     .decade = 66,
@@ -21,9 +21,7 @@ const DisplayProfile kEgaProfile{
 
 const DisplayProfile kCgaProfile{
     .name = "KVLANTHC",
-    .reminder = {"HAVE YOU LOADED A CGA PRINT SCREEN ROUTINE ??"
-                 "- IF NOT, DO SO BEFORE PROCEEDING. HIT ESC TO "
-                 "RETURN TO DOS OR ANY KEY TO CONTINUE"},
+    .reminder = reminders::kRareEarthCga,
     .output_screen = GraphicsMode::kText,
     .plot_mode = GraphicsMode::kCga,
     .decade = 38,
