@@ -1,7 +1,8 @@
 // The print-screen reminders of the diagram programs, shown once at every
 // start-up before the main menu: each entry is printed as its own line (long
 // lines wrap at column 80), then an empty line; Esc ends the program, any
-// other key goes on.  The other programs have none.
+// other key goes on.  The other programs have none.  ("??" and "-" stand
+// apart so that no compiler reads them as a trigraph.)
 #pragma once
 
 #include <string>
@@ -13,10 +14,10 @@ inline const std::vector<std::string> kEarlyLate = {
     "HAVE YOU LOADED AN EGA PRINT SCREEN ROUTINE? IF NOT, DO SO BEFORE PROCEEDING.   HIT ESC TO RETURN TO DOS OR "
     "ANY KEY TO CONTINUE"};
 inline const std::vector<std::string> kRareEarthEga = {
-    "HAVE YOU LOADED AN EGA PRINT SCREEN ROUTINE ??- IF NOT DO SO BEFORE PROCEEDING. HIT ESC TO RETURN TO DOS OR "
+    "HAVE YOU LOADED AN EGA PRINT SCREEN ROUTINE ??" "- IF NOT DO SO BEFORE PROCEEDING. HIT ESC TO RETURN TO DOS OR "
     "ANY KEY TO CONTINUE"};
 inline const std::vector<std::string> kRareEarthCga = {
-    "HAVE YOU LOADED A CGA PRINT SCREEN ROUTINE ??- IF NOT, DO SO BEFORE PROCEEDING. HIT ESC TO RETURN TO DOS OR "
+    "HAVE YOU LOADED A CGA PRINT SCREEN ROUTINE ??" "- IF NOT, DO SO BEFORE PROCEEDING. HIT ESC TO RETURN TO DOS OR "
     "ANY KEY TO CONTINUE"};
 inline const std::vector<std::string> kRegression = {"HAVE YOU LOADED A CGA OR AN EGA PRINT SCREEN ROUTINE?",
                                                      "IF NOT, DO SO BEFORE PROCEEDING",
