@@ -50,6 +50,10 @@ TEST_F(Kvoxynrm, SampleCodeFileChangeReachesTheNextProgram) {
   EXPECT_EQ(h.read("handoff").substr(0, 12), "KVB:MYCODES\r");
   auto next = run("<ESC>");
   EXPECT_EQ(row_of(next.screens[0], 16), std::string(23, ' ') + "Current Sample Code File: B:MYCODES");
+  // Bytes after the carriage return are left as they were.
+  h.write("handoff", "KVLONGERNAME12\r!");
+  run("SX<ENTER>A<ENTER><ESC>");
+  EXPECT_EQ(h.read("handoff"), std::string("KVA:X\rERNAME12\r!"));
   // A name of 14 characters fills the area without a carriage return.
   run("SABCDEFGHIJKL<ENTER>A<ENTER><ESC>");
   EXPECT_EQ(h.read("handoff"), "KVA:ABCDEFGHIJKL");
@@ -174,6 +178,14 @@ TEST_F(Kvoxynrm, DamagedFileAndUnknownCodeAreReported) {
   const std::string& e = r.screens[r.screens.size() - 2];
   EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   62");
   EXPECT_NE(row_of(e, 8).find("A:CUT.DAT, record 2, ends early"), std::string::npos);
+
+  // A record with fewer values than its code names columns is refused when
+  // its values are taken; nothing is read past its block.
+  h.write("SHORT.DAT", data_file({make_record("MIN", "TWO VALUES", {60.09f, 80.64f})}));
+  r = run("RSHORT.DAT<ENTER>A<ENTER>4<ENTER>YY <ESC>");
+  const std::string& s5 = r.screens[r.screens.size() - 2];
+  EXPECT_EQ(row_of(s5, 5), std::string(27, ' ') + "Error    5");
+  EXPECT_NE(row_of(s5, 8).find("record 1, holds 2 values; code MIN names 3 columns"), std::string::npos);
 
   h.write("ODD.DAT", data_file({make_record("ZZZ", "STRANGER", {1, 2, 3}), make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
   r = run("RODD.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
