@@ -444,7 +444,11 @@ void Shell::recover_printer() {
 void Shell::error_handler(int code, int line, const std::string& detail) {
   screen.set_reverse(false);
   keyboard.console().set_picture(nullptr);
-  if (code == error::kFileNotFound && open_context == 2) {
+  // The open-file context says which file a "not found" is about; it is
+  // used up here, so that a later failure elsewhere is not taken for it.
+  const int context = open_context;
+  open_context = 0;
+  if (code == error::kFileNotFound && context == 2) {
     screen.cls();
     screen.locate(5, 26);
     screen.print("Sample Code File not found!");
