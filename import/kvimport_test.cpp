@@ -16,36 +16,10 @@ namespace {
 
 using testing::Harness;
 using testing::row_of;
-using testing::split_screens;
 
-struct ImportRun {
-  int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError
-  std::optional<ProgramError> error;
-  std::vector<std::string> screens;
-  int beeps = 0;
-};
-
-ImportRun run(Harness& h, const std::string& script) {
-  Platform p;
-  const std::string screens = h.path("screens.txt").string();
-  std::filesystem::remove(screens);
-  auto console = std::make_unique<HeadlessConsole>(parse_key_script(script), screens);
-  HeadlessConsole& c = *console;
-  p.console = std::move(console);
-  p.printer = std::make_unique<HostPrinterPort>(h.path("LPT1.PRN").string());
-  p.handoff = std::make_unique<FileHandoffStore>(h.path("handoff").string());
-  ImportRun r;
-  try {
-    run_import(p);
-    r.status = 0;
-  } catch (const ExitProgram& e) {
-    r.status = e.status;
-  } catch (const ProgramError& e) {
-    r.error = e;
-  }
-  r.beeps = c.beeps;
-  r.screens = split_screens(h.exists("screens.txt") ? h.read("screens.txt") : "");
-  return r;
+testing::RunResult run(Harness& h, const std::string& script) {
+  std::filesystem::remove(h.path("screens.txt"));
+  return h.run_flow(run_import, script);
 }
 
 std::string bytes(std::initializer_list<int> b) {
@@ -78,7 +52,7 @@ const char* const kThreeSamples =
 TEST(Kvimport, ThreeSamplesGiveAFileTheWholeSuiteReads) {
   Harness h;
   h.write("LIST.TXT", kThreeSamples);
-  ImportRun r = run(h, keys_for("LIST.TXT"));
+  testing::RunResult r = run(h, keys_for("LIST.TXT"));
   ASSERT_FALSE(r.error) << r.error->detail;
   EXPECT_EQ(r.status, 0);
 
@@ -108,7 +82,7 @@ TEST(Kvimport, ThreeSamplesGiveAFileTheWholeSuiteReads) {
 TEST(Kvimport, ScreensAndQuestions) {
   Harness h;
   h.write("LIST.TXT", kThreeSamples);
-  ImportRun r = run(h, keys_for("LIST.TXT"));
+  testing::RunResult r = run(h, keys_for("LIST.TXT"));
   ASSERT_EQ(r.status, 0);
   const std::string& title = r.screens.front();
   EXPECT_EQ(row_of(title, 1), std::string(31, ' ') + "PROGRAM: KVIMPORT");
@@ -147,7 +121,7 @@ TEST(Kvimport, ScreensAndQuestions) {
 TEST(Kvimport, AppendedColumnsHoldTheNotAnalysedMarker) {
   Harness h;
   h.write("LIST.TXT", "1 2\nA\n1 2\n");
-  ImportRun r = run(h, " LIST.TXT<ENTER>B<ENTER>ABC<ENTER>Y2<ENTER><ENTER><ENTER>N");
+  testing::RunResult r = run(h, " LIST.TXT<ENTER>B<ENTER>ABC<ENTER>Y2<ENTER><ENTER><ENTER>N");
   ASSERT_EQ(r.status, 0);
   std::vector<AnalysisRecord> back = read_analyses(h.read("LIST.ABC"));
   ASSERT_EQ(back.size(), 1u);
@@ -161,7 +135,7 @@ TEST(Kvimport, DefaultTargetNames) {
   for (const auto& [input, target] : cases) {
     Harness h;
     h.write(input, "1 1\nX\n5\n");
-    ImportRun r = run(h, keys_for(input));
+    testing::RunResult r = run(h, keys_for(input));
     ASSERT_EQ(r.status, 0) << input;
     EXPECT_TRUE(h.exists(target)) << input;
   }
@@ -171,7 +145,7 @@ TEST(Kvimport, SampleCodesAndLongIds) {
   Harness h;
   h.write("LIST.TXT", "1 1\nA VERY LONG SAMPLE ID\n5\n");
   // Empty and four-character codes are asked again; "AB" is padded to 3.
-  ImportRun r = run(h, " LIST.TXT<ENTER>B<ENTER><ENTER>ROCK<ENTER>AB<ENTER>N<ENTER><ENTER>N");
+  testing::RunResult r = run(h, " LIST.TXT<ENTER>B<ENTER><ENTER>ROCK<ENTER>AB<ENTER>N<ENTER><ENTER>N");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.beeps, 2);
   std::vector<AnalysisRecord> back = read_analyses(h.read("LIST.AB"));
@@ -184,7 +158,7 @@ TEST(Kvimport, ProcessAnotherFileStartsAgain) {
   Harness h;
   h.write("ONE.TXT", "1 1\nX\n5\n");
   h.write("TWO.TXT", "2 1\nX\n5\nY\n6\n");
-  ImportRun r = run(h, " ONE.TXT<ENTER>B<ENTER>ABC<ENTER>N<ENTER><ENTER>Y" + keys_for("TWO.TXT", "XYZ"));
+  testing::RunResult r = run(h, " ONE.TXT<ENTER>B<ENTER>ABC<ENTER>N<ENTER><ENTER>Y" + keys_for("TWO.TXT", "XYZ"));
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(read_analyses(h.read("ONE.ABC")).size(), 1u);
   EXPECT_EQ(read_analyses(h.read("TWO.XYZ")).size(), 2u);
@@ -220,7 +194,7 @@ TEST(Kvimport, AFaultOfTheListEndsTheProgramWithoutATargetFile) {
 TEST(Kvimport, MoreThanFiftyValuesWithAppendedColumnsIsRefused) {
   Harness h;
   h.write("LIST.TXT", "1 48\nA\n" + std::string(48 * 2, ' ') + "\n");
-  ImportRun r = run(h, " LIST.TXT<ENTER>B<ENTER>ABC<ENTER>Y3<ENTER><ENTER><ENTER>N");
+  testing::RunResult r = run(h, " LIST.TXT<ENTER>B<ENTER>ABC<ENTER>Y3<ENTER><ENTER><ENTER>N");
   ASSERT_TRUE(r.error);
   EXPECT_EQ(r.error->code, 9);
   EXPECT_NE(r.error->detail.find("51 values"), std::string::npos) << r.error->detail;
@@ -231,7 +205,7 @@ TEST(Kvimport, TheDemoListImportsUnderItsCodeLine) {
   Harness h;
   h.use_sample("ROCKS.TXT");
   h.use_sample("CODES");
-  ImportRun r = run(h, " ROCKS.TXT<ENTER>A<ENTER>RCK<ENTER>N<ENTER><ENTER>N");
+  testing::RunResult r = run(h, " ROCKS.TXT<ENTER>A<ENTER>RCK<ENTER>N<ENTER><ENTER>N");
   ASSERT_FALSE(r.error) << r.error->detail;
   std::vector<AnalysisRecord> rocks = read_analyses(h.read("ROCKS.RCK"));
   std::optional<std::vector<std::string>> labels = lookup_code(parse_code_file(h.read("CODES")), "RCK");

@@ -10,11 +10,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/platform/failure.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
 #include "framework/shell.h"
@@ -62,7 +65,9 @@ inline std::string row_of(const std::string& screen, int r) {
 }
 
 struct RunResult {
-  int status = -1;
+  int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
+  std::optional<ProgramError> error;
+  int beeps = 0;
   std::vector<std::string> screens;
   std::string printer;
   std::string stderr_text;
@@ -102,25 +107,37 @@ class Harness {
                                dir_ / (as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
   }
 
-  // Runs the program in this process with a headless console.
-  RunResult run(const ProgramInfo& info, const std::string& script, const std::string& pictures = {}) {
+  // Runs `main` (a program's whole flow) in this process with a headless
+  // console.  A ProgramError that escapes it is kept in the result.
+  RunResult run_flow(const std::function<void(Platform&)>& main, const std::string& script,
+                     const std::string& pictures = {}) {
     std::string screen_file = (dir_ / "screens.txt").string();
     std::string printer_before = printer();
     Platform p;
-    p.console = std::make_unique<HeadlessConsole>(parse_key_script(script), screen_file, pictures);
+    auto console = std::make_unique<HeadlessConsole>(parse_key_script(script), screen_file, pictures);
+    HeadlessConsole& c = *console;
+    p.console = std::move(console);
     p.printer = std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
     p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
     RunResult r;
     try {
-      run_shell(p, info);
+      main(p);
       r.status = 0;
     } catch (const ExitProgram& e) {
       r.status = e.status;
+    } catch (const ProgramError& e) {
+      r.error = e;
     }
+    r.beeps = c.beeps;
     p.printer.reset();
     r.screens = split_screens(slurp(screen_file));
     r.printer = printer().substr(printer_before.size());
     return r;
+  }
+
+  // Runs a program of the shell in this process.
+  RunResult run(const ProgramInfo& info, const std::string& script, const std::string& pictures = {}) {
+    return run_flow([&](Platform& p) { run_shell(p, info); }, script, pictures);
   }
 
   // Runs the real binary `bin` (from the build's bin directory) headless.
