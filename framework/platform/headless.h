@@ -27,7 +27,6 @@ class HeadlessConsole : public Console {
   void set_picture(const Picture* picture) override;
 
   int beeps = 0;
-  std::size_t keys_left() const { return keys_.size() - next_; }
 
  private:
   std::vector<Key> keys_;

@@ -45,7 +45,7 @@ Platform make_platform(int argc, char** argv) {
       std::optional<std::string> data;
       try {
         data = read_file(keys_file);
-      } catch (const ProgramError& e) {
+      } catch (const ProgramError&) {
         throw std::runtime_error("cannot read key script " + keys_file);
       }
       if (!data) throw std::runtime_error("key script " + keys_file + " not found");
