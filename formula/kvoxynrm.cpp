@@ -1,4 +1,4 @@
 // KVOXYNRM: structural formula of a mineral on a chosen number of oxygens.
-#include "formula/formula_program.h"
+#include "formula/program.h"
 
 int main(int argc, char** argv) { return tessera::program_main(argc, argv, tessera::formula::program_info()); }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formula/formula_program.h"
+#include "formula/program.h"
 #include "framework/datafile.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"

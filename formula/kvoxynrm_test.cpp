@@ -3,7 +3,7 @@
 // dialogue, the scroller, the printed pages and the common error handler.
 #include <gtest/gtest.h>
 
-#include "formula/formula_program.h"
+#include "formula/program.h"
 #include "framework/datafile.h"
 #include "tests/harness.h"
 

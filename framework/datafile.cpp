@@ -105,7 +105,7 @@ std::vector<AnalysisRecord> read_analyses(std::string_view bytes, const std::fun
   int n = static_cast<unsigned char>(count_line[1]) - 50;
   expect(n >= 0, r, 0, "has a count below 0");
   if (n > kMaxAnalyses)
-    fail(9, kLineRead,
+    fail(error::kSubscriptOutOfRange, kLineRead,
          file_label + " holds " + std::to_string(n) + " analyses; at most " + std::to_string(kMaxAnalyses) +
              " can be used");
   records.reserve(static_cast<std::size_t>(n));
@@ -153,7 +153,7 @@ std::vector<AnalysisRecord> read_analyses(std::string_view bytes, const std::fun
 }
 
 std::string write_analyses(const std::vector<AnalysisRecord>& records) {
-  if (records.size() > 205) fail(9, 1300, "more than 205 records for one data file");
+  if (records.size() > 205) fail(error::kSubscriptOutOfRange, 1300, "more than 205 records for one data file");
   std::string out;
   out.reserve(5 + records.size() * 80);
   out += kQuote;
@@ -163,7 +163,7 @@ std::string write_analyses(const std::vector<AnalysisRecord>& records) {
   out += kLf;
   for (const AnalysisRecord& rec : records) {
     if (rec.values.size() > static_cast<std::size_t>(kMaxBlockBytes) || rec.values.size() % 4 != 0)
-      fail(9, 1300, "a record with more than 51 values");
+      fail(error::kSubscriptOutOfRange, 1300, "a record with more than 51 values");
     out += kQuote;
     out += fit(rec.code, 3);
     out += kQuote;

@@ -73,43 +73,6 @@ std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form, bo
   return trim(line);
 }
 
-std::optional<float> parse_number(std::string_view text) {
-  std::string t = trim(text);
-  if (t.empty()) return 0.0f;
-  std::string c;
-  std::size_t i = 0;
-  if (t[i] == '+' || t[i] == '-') c += t[i++];
-  bool digits = false;
-  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
-    c += t[i++];
-    digits = true;
-  }
-  if (i < t.size() && t[i] == '.') {
-    c += t[i++];
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
-      c += t[i++];
-      digits = true;
-    }
-  }
-  if (!digits) return std::nullopt;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
-    std::string e = "e";
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) e += t[i++];
-    bool ed = false;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
-      e += t[i++];
-      ed = true;
-    }
-    if (!ed) return std::nullopt;
-    c += e;
-  }
-  if (i != t.size()) return std::nullopt;
-  float v = std::strtof(c.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;  // too large for a single
-  return v;
-}
-
 float read_number(Keyboard& kb, std::string_view prompt, PromptForm form, bool stay_on_line) {
   for (;;) {
     std::string answer = read_line(kb, prompt, form, true);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/platform/console.h"
+#include "framework/numbers.h"
 #include "framework/screen.h"
 
 namespace tessera {
@@ -64,8 +65,5 @@ std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form = P
 float read_number(Keyboard& kb, std::string_view prompt, PromptForm form = PromptForm::kNormal,
                   bool stay_on_line = false);
 
-// The value of a typed number ("12", "-.5", "1E-3", "1.5D2"); nullopt when the
-// text is not a number.
-std::optional<float> parse_number(std::string_view text);
 
 }  // namespace tessera

@@ -23,14 +23,6 @@ bool has_drive(const std::string& name) { return name.size() >= 2 && name[1] == 
 
 }  // namespace
 
-// ---------------------------------------------------------------- analysis
-
-float CurrentAnalysis::value_of(std::string_view label) const {
-  for (std::size_t k = labels.size(); k-- > 0;)
-    if (labels[k] == label && k < values.size()) return values[k];
-  return 0.0f;
-}
-
 // ---------------------------------------------------------------- work files
 
 std::string WorkFiles::path(int n) { return "TEMP" + std::to_string(n) + ".TMP"; }
@@ -522,7 +514,7 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
         // Not a failure of the program's own kind (out of memory, a library
         // fault): still reported, and the program goes on.
         shell.recover_printer();
-        shell.error_handler(51, 0, e.what());
+        shell.error_handler(error::kUnexpected, 0, e.what());
       }
     }
   }

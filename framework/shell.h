@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/analysis.h"
 #include "framework/datafile.h"
 #include "framework/keyboard.h"
 #include "framework/platform/platform.h"
@@ -23,21 +24,6 @@
 namespace tessera {
 
 class Shell;
-
-// What a program's computation receives for one entry of the selection.
-struct CurrentAnalysis {
-  int record = 0;  // 1-based record number in the data file
-  std::string code;
-  std::string name;  // 12 characters
-  std::vector<std::string> labels;
-  std::vector<float> values;  // value i belongs to label i
-  std::string attributes;
-  std::string data_file;
-
-  // The value of the last column whose label equals `label` exactly (5
-  // characters, blank-padded); 0 when no column carries it.
-  float value_of(std::string_view label) const;
-};
 
 // The work files TEMP1.TMP to TEMP5.TMP in the current directory, which carry
 // a program's items over its restart.  Items are text lines, or records of

@@ -19,7 +19,7 @@ std::string default_base(std::string_view data_file) {
 
 void StoredResults::append(std::string_view sample_name, const std::vector<float>& values, int line) {
   if (size() >= kCapacity)
-    fail(9, line,
+    fail(error::kSubscriptOutOfRange, line,
          "more than " + std::to_string(kCapacity) + " results to store; a data file holds at most " +
              std::to_string(kCapacity) + " analyses");
   // The code is given when the file is written; the record is complete

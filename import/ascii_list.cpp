@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/keyboard.h"
+#include "framework/numbers.h"
 #include "framework/mbf.h"
 #include "framework/platform/failure.h"
 

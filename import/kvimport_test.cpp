@@ -8,7 +8,7 @@
 #include "framework/datafile.h"
 #include "framework/mbf.h"
 #include "framework/platform/failure.h"
-#include "import/import_program.h"
+#include "import/program.h"
 #include "tests/harness.h"
 
 namespace tessera::import {

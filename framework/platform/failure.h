@@ -13,6 +13,7 @@ namespace tessera {
 namespace error {
 inline constexpr int kIllegalFunctionCall = 5;
 inline constexpr int kOverflow = 6;
+inline constexpr int kSubscriptOutOfRange = 9;  // a fixed-size table is full
 inline constexpr int kDivisionByZero = 11;
 inline constexpr int kDeviceFault = 25;
 inline constexpr int kFileNotFound = 53;
@@ -22,6 +23,8 @@ inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
+// Not a failure of the program's own kind (out of memory, a library fault).
+inline constexpr int kUnexpected = 51;
 }  // namespace error
 
 struct ProgramError {

@@ -1,4 +1,4 @@
-#include "formula/formula_program.h"
+#include "formula/program.h"
 
 #include "formula/formula.h"
 #include "framework/format.h"

@@ -1,4 +1,4 @@
-#include "import/import_program.h"
+#include "import/program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +107,7 @@ void import_one_file(Shell& shell) {
     float na = read_number(shell.keyboard, "                       HOW MANY ADDITIONAL OXIDES ?");
     appended = std::max(0, static_cast<int>(std::nearbyint(na)));
     if (header.values + appended > kMaxValues)
-      fail(9, kImportLine,
+      fail(error::kSubscriptOutOfRange, kImportLine,
            std::to_string(header.values) + " values in " + input + " and " + std::to_string(appended) +
                " additional oxides make " + std::to_string(header.values + appended) +
                " values; a sample holds at most " + std::to_string(kMaxValues));
