@@ -16,7 +16,7 @@ void draw_diagram(Canvas& g, const DisplayProfile& p, const std::vector<ReeValue
   g.draw_strokes("NR6");
 
   for (int i = 0; i < kElements; ++i)
-    g.print_at(25, kTable[i].label_column, label_values[i] > kAbsentLimit ? kTable[i].symbol : "  ", false);
+    g.print_at(25, kTable[i].label_column, elements::is_abundance(label_values[i]) ? kTable[i].symbol : "  ", false);
 
   g.print_at(1, 7, "10000", true);
   g.print_at(5, 8, "1000", true);
@@ -30,7 +30,7 @@ void draw_diagram(Canvas& g, const DisplayProfile& p, const std::vector<ReeValue
     g.plot_point(element_x(0), la);
     g.circle(element_x(0), la, p.marker_radius);
     for (int i = 1; i < kElements; ++i) {
-      if (!(v[i] > kAbsentLimit)) continue;
+      if (!elements::is_abundance(v[i])) continue;
       const float y = log_axis_y(v[i], p.decade, p.baseline);
       g.line_to(element_x(i), y);
       g.circle(element_x(i), y, p.marker_radius);

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "framework/platform/failure.h"
-#include "framework/shell.h"
+#include "framework/analysis.h"
 #include "graphics/test_art.h"
 #include "rareearth/diagram.h"
 
