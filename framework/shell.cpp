@@ -13,7 +13,6 @@ namespace tessera {
 
 namespace {
 
-constexpr std::string_view kDefaultCodes = "CODES     ";
 constexpr std::string_view kCredit = "TESSERA igneous petrology suite - by the TESSERA team";
 
 std::string without_drive(const std::string& name) {
@@ -59,7 +58,20 @@ Shell::Shell(Platform& platform, const ProgramInfo& info)
       printer(*platform.printer),
       platform_(platform),
       info_(info),
-      program_(info.make_program()) {}
+      program_(info.make_program ? info.make_program() : nullptr) {}
+
+bool Shell::start_up() {
+  keyboard.console().set_picture(nullptr);
+  keyboard.set_caps_lock(true);
+  screen.cls();
+  if (info_.reminder_before_handoff) {
+    if (!reminder()) return false;
+    read_handoff();
+    return true;
+  }
+  read_handoff();
+  return reminder();
+}
 
 void Shell::status_line(std::string_view text, int column) {
   screen.locate(kRows, std::max(1, column));
@@ -74,12 +86,13 @@ void Shell::read_handoff() {
   if (area && (*area)[0] == 'K' && (*area)[1] == 'V') {
     std::string name;
     for (int i = 2; i < 16 && (*area)[i] != 13; ++i) name += static_cast<char>((*area)[i]);
-    sample_code_file = name;
+    state_.sample_code_file_ = name;
     return;
   }
-  sample_code_file = std::string(kDefaultCodes);
+  state_.sample_code_file_ = info_.default_sample_code_file;
   HandoffBytes bytes = area.value_or(HandoffBytes{});
-  std::string text = "KV" + std::string(kDefaultCodes) + "\r";
+  std::string text = "KV" + info_.default_sample_code_file.substr(0, 14) + "\r";
+  text.resize(std::min<std::size_t>(text.size(), 16));
   for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<std::uint8_t>(text[i]);
   platform_.handoff->write(bytes);
 }
@@ -140,25 +153,26 @@ std::string Shell::file_name_entry(std::string_view prompt, const std::string& c
 }
 
 void Shell::load_sample_code_file() {
-  if (codes_loaded) return;
-  open_context = 2;
-  std::string path = resolve_path(sample_code_file, where::kSampleCodeFile);
+  ProgramState& s = state_;
+  if (s.codes_loaded_) return;
+  s.open_file_ = OpenFile::kSampleCodeFile;
+  std::string path = resolve_path(s.sample_code_file_, where::kSampleCodeFile);
   std::optional<std::string> text = read_file(path, where::kSampleCodeFile);
-  if (!text) fail(error::kFileNotFound, where::kSampleCodeFile, "Sample Code File " + sample_code_file);
-  open_context = 0;
+  if (!text) fail(error::kFileNotFound, where::kSampleCodeFile, "Sample Code File " + s.sample_code_file_);
+  s.open_file_ = OpenFile::kNone;
   // The lines of a previously loaded file do not survive; a file that fails
   // while it is read stays not loaded, so the next run reads it again.
-  code_lines.clear();
-  code_lines = parse_code_file(*text, where::kSampleCodeFile);
-  codes_loaded = true;
+  s.code_lines_.clear();
+  s.code_lines_ = parse_code_file(*text, where::kSampleCodeFile);
+  s.codes_loaded_ = true;
 }
 
-void Shell::change_sample_code_file() {
+void Shell::change_sample_code_file(std::string_view prompt) {
   screen.cls();
-  std::string name = file_name_entry("Sample Code File", sample_code_file);
-  if (name != sample_code_file) {
-    sample_code_file = name;
-    codes_loaded = false;
+  std::string name = file_name_entry(prompt, state_.sample_code_file_);
+  if (name != state_.sample_code_file_) {
+    state_.sample_code_file_ = name;
+    state_.codes_loaded_ = false;
     write_handoff(name);
   }
   screen.cls();
@@ -180,7 +194,7 @@ void Shell::main_menu_screen() {
   screen.locate(14, 24);
   screen.print_line("**********************************");
   screen.locate(16, 24);
-  screen.print_line("Current Sample Code File: " + sample_code_file);
+  screen.print_line("Current Sample Code File: " + state_.sample_code_file_);
   screen.locate(25, 25);
   screen.print(kCredit);
   screen.locate(1, 1);
@@ -198,43 +212,47 @@ bool Shell::reminder() {
   return true;
 }
 
-// Run start: the data file, its code table, and the choice of analyses.
-// Returns false when the user does not want this file.
-bool Shell::select_data_file() {
+// Run start: the data file entry and, for another file, its reading.
+void Shell::choose_data_file() {
+  ProgramState& s = state_;
   screen.clear_status_line();
-  std::string line = " Current Data File: " + data_file + " ";
-  status_line(line, centred_column(static_cast<int>(data_file.size()), 80 - 21));
-  std::string answer = file_name_entry("Data file name", data_file);
+  std::string line = " Current Data File: " + s.data_file_ + " ";
+  status_line(line, centred_column(static_cast<int>(s.data_file_.size()), 80 - 21));
+  std::string answer = file_name_entry("Data file name", s.data_file_);
   screen.cls();
-  bool reuse = answer == data_file && data_current_ && info_.end_of_run == EndOfRun::kReturn;
-  if (!reuse) {
-    data_file = answer;
-    data_current_ = false;
-    program_->on_new_data_file(*this);
-    open_context = 1;
-    std::string path = resolve_path(data_file, where::kDataFile);
-    std::optional<std::string> bytes = read_file(path, where::kDataFile);
-    if (!bytes) {
-      // A missing data file is created empty and opened again.
-      create_empty_file(path, where::kDataFile);
-      bytes = read_file(path, where::kDataFile);
-      if (!bytes) fail(error::kFileNotFound, where::kDataFile, data_file);
-    }
-    open_context = 0;
-    screen.clear_status_line();
-    analyses.clear();
-    analyses = read_analyses(
-        *bytes,
-        [this](int i) {
-          screen.locate(kRows, 1);
-          screen.print(format_using("Reading Record No. ###", {static_cast<double>(i)}));
-          keyboard.console().show(screen.cells(), screen.cursor());
-        },
-        data_file);
-    screen.clear_status_line();
-    data_current_ = true;
+  bool reuse = answer == s.data_file_ && s.data_current_ && info_.end_of_run == EndOfRun::kReturn;
+  if (reuse) return;
+  s.data_file_ = answer;
+  s.data_current_ = false;
+  if (program_) program_->on_new_data_file(*this);
+  s.open_file_ = OpenFile::kDataFile;
+  std::string path = resolve_path(s.data_file_, where::kDataFile);
+  std::optional<std::string> bytes = read_file(path, where::kDataFile);
+  if (!bytes) {
+    // A missing data file is created empty and opened again.
+    create_empty_file(path, where::kDataFile);
+    bytes = read_file(path, where::kDataFile);
+    if (!bytes) fail(error::kFileNotFound, where::kDataFile, s.data_file_);
   }
-  // The code table: distinct codes in order of first appearance.
+  s.open_file_ = OpenFile::kNone;
+  screen.clear_status_line();
+  s.analyses_.clear();
+  s.analyses_ = read_analyses(
+      *bytes,
+      [this](int i) {
+        screen.locate(kRows, 1);
+        screen.print(format_using("Reading Record No. ###", {static_cast<double>(i)}));
+        keyboard.console().show(screen.cells(), screen.cursor());
+      },
+      s.data_file_);
+  screen.clear_status_line();
+  s.data_current_ = true;
+}
+
+// The code table: distinct codes in order of first appearance, with their
+// counts, and the question whether to use the file.
+bool Shell::code_table() {
+  const std::vector<AnalysisRecord>& analyses = state_.analyses_;
   std::vector<std::pair<std::string, int>> table;
   for (const AnalysisRecord& r : analyses) {
     auto it = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.first == r.code; });
@@ -259,7 +277,8 @@ bool Shell::select_data_file() {
   return keyboard.yes_no();
 }
 
-std::vector<int> Shell::scroller() {
+std::vector<int> Shell::scroller(const Picking& picking) {
+  const std::vector<AnalysisRecord>& analyses = state_.analyses_;
   const int n = static_cast<int>(analyses.size());
   std::vector<int> selection;
   screen.cls();
@@ -341,11 +360,13 @@ std::vector<int> Shell::scroller() {
         keyboard.console().beep();
         continue;
       }
-      selection.push_back(shown[static_cast<std::size_t>(pointer - 1)]);
+      const int record = shown[static_cast<std::size_t>(pointer - 1)];
+      selection.push_back(record);
       screen.locate(pointer, 60);
-      screen.print("input");
+      screen.print(picking.mark);
       keyboard.console().beep();
       screen.locate(pointer, 1);
+      if (picking.on_pick) picking.on_pick(record);
     } else if (k == keys::kEsc) {
       screen.cls();
       return selection;
@@ -353,8 +374,28 @@ std::vector<int> Shell::scroller() {
   }
 }
 
+std::optional<CurrentAnalysis> Shell::bind(int record) const {
+  const ProgramState& s = state_;
+  const AnalysisRecord& rec = s.analyses_[static_cast<std::size_t>(record - 1)];
+  std::optional<std::vector<std::string>> labels = lookup_code(s.code_lines_, rec.code);
+  if (!labels) return std::nullopt;
+  if (static_cast<std::size_t>(rec.value_count()) < labels->size())
+    fail(error::kIllegalFunctionCall, where::kDataFile,
+         s.data_file_ + ", record " + std::to_string(record) + ", holds " + std::to_string(rec.value_count()) +
+             " values; code " + rec.code + " names " + std::to_string(labels->size()) + " columns");
+  CurrentAnalysis a;
+  a.record = record;
+  a.code = rec.code;
+  a.name = rec.name;
+  a.labels = std::move(*labels);
+  for (std::size_t k = 0; k < a.labels.size(); ++k) a.values.push_back(rec.value(static_cast<int>(k)));
+  a.attributes = rec.attributes;
+  a.data_file = s.data_file_;
+  return a;
+}
+
 void Shell::batch(const std::vector<int>& selection) {
-  if (selection.size() >= 2) {
+  if (info_.batch_message && selection.size() >= 2) {
     screen.cls();
     screen.locate(5, 20);
     screen.print_line(format_using("You are batch processing ### analyses", {static_cast<double>(selection.size())}));
@@ -362,18 +403,20 @@ void Shell::batch(const std::vector<int>& selection) {
     screen.print_line("Hit any key to continue!");
     keyboard.wait_any();
   }
+  program_->after_batch_message(*this);
   for (int record : selection) {
-    const AnalysisRecord& rec = analyses[static_cast<std::size_t>(record - 1)];
+    const AnalysisRecord& rec = state_.analyses_[static_cast<std::size_t>(record - 1)];
     screen.cls();
-    std::optional<std::vector<std::string>> labels = lookup_code(code_lines, rec.code);
+    std::optional<CurrentAnalysis> a = bind(record);
     screen.cls();
-    if (!labels) {
+    if (!a) {
       // No code line names this analysis's columns: it is skipped, and the
       // user is told so.
       screen.locate(10, 1);
       screen.print_line("Sample code \"" + rec.code + "\" of analysis " + rec.name + " (record " +
                         std::to_string(record) + ")");
-      screen.print_line("has no code line in the Sample Code File " + sample_code_file + ": analysis skipped.");
+      screen.print_line("has no code line in the Sample Code File " + state_.sample_code_file_ +
+                        ": analysis skipped.");
       screen.locate(14, 23);
       screen.print("Hit any key to continue!");
       keyboard.wait_any();
@@ -383,20 +426,19 @@ void Shell::batch(const std::vector<int>& selection) {
     screen.locate(10, 27);
     screen.print("Processing analysis: " + rec.name);
     keyboard.console().show(screen.cells(), screen.cursor());
-    if (static_cast<std::size_t>(rec.value_count()) < labels->size())
-      fail(error::kIllegalFunctionCall, where::kDataFile,
-           data_file + ", record " + std::to_string(record) + ", holds " + std::to_string(rec.value_count()) +
-               " values; code " + rec.code + " names " + std::to_string(labels->size()) + " columns");
-    CurrentAnalysis a;
-    a.record = record;
-    a.code = rec.code;
-    a.name = rec.name;
-    a.labels = *labels;
-    for (std::size_t k = 0; k < labels->size(); ++k) a.values.push_back(rec.value(static_cast<int>(k)));
-    a.attributes = rec.attributes;
-    a.data_file = data_file;
-    program_->analysis(*this, a);
+    program_->analysis(*this, *a);
   }
+}
+
+void Shell::stored(const std::string& path, std::string_view image, const std::string& name) {
+  if (state_.data_file_.empty()) return;
+  std::string current;
+  try {
+    current = resolve_path(state_.data_file_, where::kDataFile);
+  } catch (const ProgramError&) {
+    return;
+  }
+  if (same_file(current, path)) state_.analyses_ = read_analyses(image, {}, name);
 }
 
 void Shell::run() {
@@ -406,11 +448,17 @@ void Shell::run() {
   program_->before_data_file(*this);
   std::vector<int> selection;
   for (;;) {
-    if (select_data_file()) {
+    choose_data_file();
+    if (code_table()) {
+      if (info_.selection == Selection::kPick) {
+        program_->before_selection(*this);
+        selection = scroller();
+        break;
+      }
       screen.print_line();
       screen.print_line("                              Run all the data (Y/N)?");
       if (keyboard.yes_no()) {
-        for (int i = 1; i <= static_cast<int>(analyses.size()); ++i) selection.push_back(i);
+        for (int i = 1; i <= static_cast<int>(state_.analyses_.size()); ++i) selection.push_back(i);
       } else {
         selection = scroller();
       }
@@ -433,29 +481,29 @@ void Shell::recover_printer() {
   }
 }
 
-void Shell::error_handler(int code, int line, const std::string& detail) {
+void Shell::error_handler(const ProgramError& e) {
   screen.set_reverse(false);
   keyboard.console().set_picture(nullptr);
   // The open-file context says which file a "not found" is about; it is
   // used up here, so that a later failure elsewhere is not taken for it.
-  const int context = open_context;
-  open_context = 0;
-  if (code == error::kFileNotFound && context == 2) {
+  const OpenFile context = state_.open_file_;
+  state_.open_file_ = OpenFile::kNone;
+  if (e.code == error::kFileNotFound && context == OpenFile::kSampleCodeFile) {
     screen.cls();
     screen.locate(5, 26);
     screen.print("Sample Code File not found!");
-  } else if (code == error::kFileNotFound) {
+  } else if (e.code == error::kFileNotFound) {
     screen.cls();
     screen.locate(5, 32);
     screen.print("File not found!");
   } else {
     screen.cls();
     screen.locate(5, 28);
-    screen.print_line(format_using("Error ####", {static_cast<double>(code)}));
-    screen.print_line(" in line " + format_number_field(line, 5, -1) + "!");
+    screen.print_line(format_using("Error ####", {static_cast<double>(e.code)}));
+    screen.print_line(" in line " + format_number_field(e.line, 5, -1) + "!");
   }
-  if (!detail.empty()) {
-    std::string d = detail.substr(0, 80);
+  if (!e.detail.empty()) {
+    std::string d = e.detail.substr(0, 80);
     screen.locate(8, centred_column(static_cast<int>(d.size())) + 1);
     screen.print(d);
   }
@@ -464,57 +512,76 @@ void Shell::error_handler(int code, int line, const std::string& detail) {
   keyboard.wait_any();
 }
 
+// ---------------------------------------------------------------- the program's hooks
+
+void Program::show_main_menu(Shell& shell) { shell.main_menu_screen(); }
+
+MenuChoice Program::menu_choice(Shell&, Key key) {
+  if (key == keys::kEsc) return MenuChoice::kExit;
+  if (key == Key::ch('S')) return MenuChoice::kSampleCodeFile;
+  if (key == Key::ch('R')) return MenuChoice::kRun;
+  return MenuChoice::kNone;
+}
+
+void Program::run(Shell& shell) { shell.run(); }
+
+void Program::report_error(Shell& shell, const ProgramError& e) { shell.error_handler(e); }
+
+// ---------------------------------------------------------------- the program's life
+
 int run_shell(Platform& platform, const ProgramInfo& info) {
   std::optional<std::string> carried_data_file;
   for (;;) {
     Shell shell(platform, info);
+    Program& program = *shell.program_;
     if (carried_data_file) {
-      shell.data_file = *carried_data_file;
-      shell.program_->load_work(WorkFiles{});
+      shell.resume(*carried_data_file);
+      program.load_work(WorkFiles{});
       WorkFiles::remove_all();
     }
-    // Start-up: text mode, Caps Lock on, screen cleared, hand-off area read,
-    // print-screen reminder.
-    platform.console->set_picture(nullptr);
-    shell.keyboard.set_caps_lock(true);
-    shell.screen.cls();
-    shell.read_handoff();
-    if (!shell.reminder()) return 0;
+    if (!shell.start_up()) return 0;
     bool restart = false;
     while (!restart) {
-      shell.main_menu_screen();
-      Key k = shell.keyboard.wait();
-      if (k == keys::kEsc) {
+      program.show_main_menu(shell);
+      const MenuChoice choice = program.menu_choice(shell, shell.keyboard.wait());
+      if (choice == MenuChoice::kExit) {
         shell.screen.cls();
         return 0;
       }
-      if (k != Key::ch('S') && k != Key::ch('R')) continue;
       try {
-        if (k == Key::ch('S')) {
-          shell.change_sample_code_file();
-          continue;
+        switch (choice) {
+          case MenuChoice::kNone:
+          case MenuChoice::kExit:
+          case MenuChoice::kShowMenu:
+            continue;
+          case MenuChoice::kSampleCodeFile:
+            shell.change_sample_code_file();
+            continue;
+          case MenuChoice::kRun:
+            break;
         }
-        shell.run();
+        program.run(shell);
         if (info.end_of_run == EndOfRun::kRestart) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.
+          const std::string& data_file = shell.state().data_file();
           WorkFiles wf;
-          wf.write_line(1, without_drive(shell.data_file));
-          wf.write_line(2, shell.data_file.substr(0, has_drive(shell.data_file) ? 1 : 0));
-          wf.write_line(3, shell.data_file);
-          shell.program_->save_work(wf);
+          wf.write_line(1, without_drive(data_file));
+          wf.write_line(2, data_file.substr(0, has_drive(data_file) ? 1 : 0));
+          wf.write_line(3, data_file);
+          program.save_work(wf);
           std::optional<std::string> name = wf.read_line(3);
           carried_data_file = name.value_or("");
           restart = true;
         }
       } catch (const ProgramError& e) {
         shell.recover_printer();
-        shell.error_handler(e.code, e.line, e.detail);
+        program.report_error(shell, e);
       } catch (const std::exception& e) {
         // Not a failure of the program's own kind (out of memory, a library
         // fault): still reported, and the program goes on.
         shell.recover_printer();
-        shell.error_handler(error::kUnexpected, 0, e.what());
+        program.report_error(shell, ProgramError{error::kUnexpected, 0, e.what()});
       }
     }
   }

@@ -1,10 +1,14 @@
 // The program shell every program of the suite runs in.  A program describes
-// itself (ProgramInfo: title, print-screen reminder, end of run) and supplies
-// a Program with its questions, its computation per analysis and its
-// after-batch step; the shell owns the start-up sequence, the hand-off area,
-// the main menu, the data file and sample code file dialogues, the selection
-// of analyses, the batch loop, the restart through work files and the one
-// common error handler.
+// itself (ProgramInfo: title, print-screen reminder, end of run, how analyses
+// are chosen) and supplies a Program with its questions, its computation per
+// analysis and its after-batch step; the shell owns the start-up sequence, the
+// hand-off area, the main menu, the data file and sample code file dialogues,
+// the selection of analyses, the batch loop, the restart through work files
+// and the one common error handler.  What the runs leave for the next is the
+// ProgramState, which programs read and only the shell changes.  A program
+// whose menu, run or error report differs overrides that one hook and builds
+// it from the shell's public steps; a program without a batch (the import)
+// uses the start-up sequence and the dialogues alone.
 #pragma once
 
 #include <functional>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "framework/analysis.h"
+#include "framework/platform/failure.h"
 #include "framework/datafile.h"
 #include "framework/keyboard.h"
 #include "framework/platform/platform.h"
@@ -39,6 +44,42 @@ class WorkFiles {
   static std::string path(int n);
 };
 
+// Which file a "not found" is about: the error handler tells the sample code
+// file apart from every other file.
+enum class OpenFile { kNone, kDataFile, kSampleCodeFile };
+
+// What the runs of a program leave for the next: the current files, the
+// analyses read and the lines of the sample code file.  Programs read it;
+// only the shell's own methods change it.
+class ProgramState {
+ public:
+  const std::string& sample_code_file() const { return sample_code_file_; }
+  bool codes_loaded() const { return codes_loaded_; }
+  const std::vector<std::string>& code_lines() const { return code_lines_; }
+  const std::string& data_file() const { return data_file_; }  // "X:NAME", empty before the first run
+  const std::vector<AnalysisRecord>& analyses() const { return analyses_; }
+  OpenFile open_file() const { return open_file_; }
+
+ private:
+  friend class Shell;
+  std::string sample_code_file_;
+  bool codes_loaded_ = false;
+  std::vector<std::string> code_lines_;
+  std::string data_file_;
+  std::vector<AnalysisRecord> analyses_;
+  OpenFile open_file_ = OpenFile::kNone;
+  bool data_current_ = false;  // the analyses in memory are the whole of data_file_
+};
+
+// What the main menu does with a key.
+enum class MenuChoice {
+  kNone,            // nothing: the key is ignored
+  kRun,             // the run of the program
+  kSampleCodeFile,  // the sample code file change
+  kExit,            // the program ends
+  kShowMenu,        // the program did its own thing; the menu is shown again
+};
+
 class Program {
  public:
   virtual ~Program() = default;
@@ -46,26 +87,58 @@ class Program {
   virtual void before_data_file(Shell&) {}
   // After the data file entry, when the file is about to be read anew.
   virtual void on_new_data_file(Shell&) {}
+  // With Selection::kPick: after "Use this file (Y/N)?" is answered "Y", before
+  // the scroller opens.
+  virtual void before_selection(Shell&) {}
   // After the selection, before the batch loop.
   virtual void before_batch(Shell&) {}
+  // After the batch message (shown for two or more analyses), before the
+  // first analysis.
+  virtual void after_batch_message(Shell&) {}
   virtual void analysis(Shell& shell, const CurrentAnalysis& a) = 0;
   // After the last analysis (storing, group diagrams).
   virtual void after_batch(Shell&) {}
   // Restart variant: the program's own items, beyond the data file name.
   virtual void save_work(const WorkFiles&) {}
   virtual void load_work(const WorkFiles&) {}
+
+  // A program with a main menu of its own draws it and takes its keys here;
+  // by default the shell's menu (S, R, Esc).
+  virtual void show_main_menu(Shell& shell);
+  virtual MenuChoice menu_choice(Shell& shell, Key key);
+  // "R" at the main menu; by default the shell's run (questions, data file,
+  // selection, batch).  A program whose run differs builds it from the
+  // shell's steps.
+  virtual void run(Shell& shell);
+  // A program with an error report of its own shows it here; by default the
+  // common error handler.  Both end at the main menu.
+  virtual void report_error(Shell& shell, const ProgramError& e);
 };
 
 enum class EndOfRun { kReturn, kRestart };
 
+// How the analyses of a run are chosen after "Use this file (Y/N)?".
+enum class Selection {
+  kRunAllOrPick,  // "Run all the data (Y/N)?", else the scroller
+  kPick,          // the scroller directly, after the program's before_selection
+};
+
 struct ProgramInfo {
-  std::string name;                   // "KVOXYNRM"
-  std::vector<std::string> reminder;  // print-screen reminder lines; empty: none
+  std::string name = {};                   // "KVOXYNRM"
+  std::vector<std::string> reminder = {};  // print-screen reminder lines; empty: none
   EndOfRun end_of_run = EndOfRun::kReturn;
   // When the user answers "N" to "Use this file (Y/N)?": true asks the
   // program's own questions again, false goes straight to the data file entry.
   bool reask_questions = true;
-  std::function<std::unique_ptr<Program>()> make_program;
+  std::function<std::unique_ptr<Program>()> make_program = {};  // empty: a program without a batch
+  Selection selection = Selection::kRunAllOrPick;
+  // The sample code file name a hand-off area that is not valid is
+  // initialised with.
+  std::string default_sample_code_file = "CODES     ";
+  // The reminder comes before the hand-off area is read.
+  bool reminder_before_handoff = false;
+  // The batch message "You are batch processing ..." for two or more analyses.
+  bool batch_message = true;
 };
 
 // Statement locations shown by the common error handler for the shell's own
@@ -77,6 +150,13 @@ inline constexpr int kDirectory = 1450;
 inline constexpr int kWorkFiles = 1600;
 }  // namespace where
 
+// How the scroller marks and hands over a picked entry.
+struct Picking {
+  std::string mark = "input";  // written on the picked entry's row at column 60
+  // Called for each pick at once (the entry is also kept in the selection).
+  std::function<void(int record)> on_pick;
+};
+
 class Shell {
  public:
   Shell(Platform& platform, const ProgramInfo& info);
@@ -87,14 +167,12 @@ class Shell {
 
   const ProgramInfo& info() const { return info_; }
   Platform& platform() { return platform_; }
+  const ProgramState& state() const { return state_; }
 
-  // --- state that lives between runs ---
-  std::string sample_code_file;  // current sample code file name
-  bool codes_loaded = false;
-  std::vector<std::string> code_lines;
-  std::string data_file;  // "X:NAME", empty before the first run
-  std::vector<AnalysisRecord> analyses;
-  int open_context = 0;  // 1 data file, 2 sample code file, 0 otherwise
+  // --- the start-up sequence: text mode, Caps Lock on, screen cleared, the
+  // hand-off area read, the print-screen reminder.  False when the user ends
+  // the program at the reminder.
+  bool start_up();
 
   // --- dialogues shared by every program ---
   // File name entry on rows 23/24; returns drive + ":" + name.  `drive_column`
@@ -103,29 +181,47 @@ class Shell {
   // Prints `text` on row 25 in reverse colours at `column`, without line end.
   void status_line(std::string_view text, int column);
   void load_sample_code_file();
-  void change_sample_code_file();
-  // Reads the hand-off area (initialising it when not valid) into
-  // sample_code_file.
-  void read_handoff();
-  void write_handoff(const std::string& name);
+  void change_sample_code_file(std::string_view prompt = "Sample Code File");
+  // The shell's main menu screen.
+  void main_menu_screen();
+  // The common error handler; ends when a key is pressed.
+  void error_handler(const ProgramError& e);
 
+  // --- the steps of a run ---
   // The whole run: program questions, data file, selection, batch loop.
   void run();
+  // The data file entry and, when it names another file, its reading.
+  void choose_data_file();
+  // The code table and "Use this file (Y/N)?"; false for "N".
+  bool code_table();
+  // The scroller over the analyses in memory; the records picked, in order.
+  std::vector<int> scroller(const Picking& picking = {});
+  // The batch message, then each record of the selection bound and handed to
+  // the program (a record whose code has no code line is skipped with a
+  // message).
+  void batch(const std::vector<int>& selection);
+  // The record bound to the labels of its code line; nullopt when its code
+  // has no code line.  A record with fewer values than labels fails.
+  std::optional<CurrentAnalysis> bind(int record) const;
+
+  // The target of a store now holds `image` (its host path `path`, typed as
+  // `name`): when it is the current data file, the analyses in memory become
+  // what the file now holds.
+  void stored(const std::string& path, std::string_view image, const std::string& name);
 
  private:
   friend int run_shell(Platform&, const ProgramInfo&);
-  bool select_data_file();  // false: the user answered "N" to "Use this file"
-  std::vector<int> scroller();
-  void batch(const std::vector<int>& selection);
-  void error_handler(int code, int line, const std::string& detail);
-  void recover_printer();
-  void main_menu_screen();
+  // After a restart: the carried data file becomes current again.
+  void resume(const std::string& data_file) { state_.data_file_ = data_file; }
+  void read_handoff();
+  void write_handoff(const std::string& name);
   bool reminder();  // false: Esc ends the program
+  void recover_printer();
 
   Platform& platform_;
   const ProgramInfo& info_;
   std::unique_ptr<Program> program_;
-  bool data_current_ = false;  // the analyses in memory are the whole of data_file
+  ProgramState state_;
 };
 
 // Runs the program on a platform until it ends; returns normally on Esc.

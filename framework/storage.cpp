@@ -1,8 +1,6 @@
 #include "framework/storage.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "framework/format.h"
 #include "framework/platform/failure.h"
@@ -43,7 +41,7 @@ std::string StoredResults::file_image(std::string_view code) const {
 }
 
 std::string StoredResults::store(Shell& shell, const StoreParameters& p) const {
-  return store(shell, p, shell.data_file, default_base(shell.data_file));
+  return store(shell, p, shell.state().data_file(), default_base(shell.state().data_file()));
 }
 
 std::string StoredResults::store(Shell& shell, const StoreParameters& p, std::string_view source_name,
@@ -67,16 +65,7 @@ std::string StoredResults::store(Shell& shell, const StoreParameters& p, std::st
   // memory, the new ones went through a temporary file).  The analyses in
   // memory then become what the file now holds, so that a next run picking
   // the same name works on the file as it is, not on its former contents.
-  if (!shell.data_file.empty()) {
-    std::error_code ec;
-    std::string current;
-    try {
-      current = resolve_path(shell.data_file, kStoreLine);
-    } catch (const ProgramError&) {
-    }
-    if (!current.empty() && std::filesystem::equivalent(current, path, ec) && !ec)
-      shell.analyses = read_analyses(image, {}, target);
-  }
+  shell.stored(path, image, target);
   return target;
 }
 

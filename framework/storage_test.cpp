@@ -11,6 +11,7 @@
 namespace tessera {
 namespace {
 
+using testing::bytes;
 using testing::Harness;
 using testing::row_of;
 using testing::split_screens;
@@ -51,12 +52,6 @@ struct StoreRun {
   Platform platform;
   std::unique_ptr<Shell> shell;
 };
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int x : b) s += static_cast<char>(x);
-  return s;
-}
 
 TEST(DefaultBase, UpToAndIncludingTheFirstDot) {
   const std::pair<const char*, const char*> cases[] = {
@@ -129,8 +124,8 @@ TEST(StoredResults, RefusesThe101stAndValuesMbfCannotHold) {
 
 TEST(Store, EmptyAnswersTakeTheDefaultTarget) {
   Harness h;
-  StoreRun run(h, "<ENTER><ENTER>");
-  run.shell->data_file = "B:ROCKS.DAT";
+  StoreRun run(h, "ROCKS.DAT<ENTER>B<ENTER><ENTER><ENTER>");
+  run.shell->choose_data_file();
   StoredResults r;
   r.append("FIRST", {1.0f});
   r.append("SECOND", {2.0f});
@@ -138,7 +133,7 @@ TEST(Store, EmptyAnswersTakeTheDefaultTarget) {
   EXPECT_EQ(r.store(*run.shell, kMica), "B:ROCKS.CAT");
 
   // Row 25 while the name is asked: (80 - 11 - 26) / 2 = 21.5 gives column 22.
-  std::vector<std::string> screens = run.screens();
+  std::vector<std::string> screens = testing::screens_showing(run.screens(), "CATION FILE?");
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(row_of(screens[0], 25), std::string(21, ' ') + " Default Target File: B:ROCKS.CAT");
   EXPECT_EQ(row_of(screens[0], 23), "             CATION FILE?");
@@ -159,8 +154,8 @@ TEST(Store, EmptyAnswersTakeTheDefaultTarget) {
 TEST(Store, DefaultWithoutDriveIsTheBareCodeAndTheDriveMustBeTyped) {
   Harness h;
   // Empty name takes "CAT"; an empty drive beeps and is asked again.
-  StoreRun run(h, "<ENTER><ENTER>A<ENTER>");
-  run.shell->data_file = "A:ROCKS";
+  StoreRun run(h, "ROCKS<ENTER>A<ENTER><ENTER><ENTER>A<ENTER>");
+  run.shell->choose_data_file();
   StoredResults r;
   r.append("ONE", {1.0f});
   EXPECT_EQ(r.store(*run.shell, kMica), "A:CAT");
@@ -176,9 +171,9 @@ TEST(Store, OverTheCurrentDataFileReplacesItAndTheAnalysesInMemory) {
   h.write("rocks.dat", old_file.file_image("MIN"));
 
   // The name is typed in another case; it is the same file.
-  StoreRun run(h, "ROCKS.DAT<ENTER>B<ENTER>");
-  run.shell->data_file = "B:ROCKS.DAT";
-  run.shell->analyses = read_analyses(h.read("rocks.dat"));
+  StoreRun run(h, "ROCKS.DAT<ENTER>B<ENTER>ROCKS.DAT<ENTER>B<ENTER>");
+  run.shell->choose_data_file();
+  ASSERT_EQ(run.shell->state().analyses().size(), 2u);
   StoredResults r;
   r.append("NEW", {5.0f});
   r.store(*run.shell, kMica);
@@ -186,8 +181,8 @@ TEST(Store, OverTheCurrentDataFileReplacesItAndTheAnalysesInMemory) {
   std::vector<AnalysisRecord> on_disk = read_analyses(h.read("rocks.dat"));
   ASSERT_EQ(on_disk.size(), 1u);
   EXPECT_EQ(on_disk[0].code, "CAT");
-  ASSERT_EQ(run.shell->analyses.size(), 1u);
-  EXPECT_EQ(run.shell->analyses[0].name, "NEW         ");
+  ASSERT_EQ(run.shell->state().analyses().size(), 1u);
+  EXPECT_EQ(run.shell->state().analyses()[0].name, "NEW         ");
   // Nothing but the data file and the harness's own files is left behind.
   for (const auto& e : std::filesystem::directory_iterator(h.dir()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();

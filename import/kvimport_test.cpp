@@ -14,18 +14,13 @@
 namespace tessera::import {
 namespace {
 
+using testing::bytes;
 using testing::Harness;
 using testing::row_of;
 
 testing::RunResult run(Harness& h, const std::string& script) {
   std::filesystem::remove(h.path("screens.txt"));
   return h.run_flow(run_import, script);
-}
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int x : b) s += static_cast<char>(x);
-  return s;
 }
 
 // The keys of one import: any key at the title, the list on drive B, the

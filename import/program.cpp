@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "framework/format.h"
 #include "framework/keyboard.h"
@@ -17,21 +16,10 @@ namespace tessera::import {
 
 namespace {
 
-// The import borrows the shell for its screen, keyboard, hand-off area and
-// file name entry; it has no batch of its own.
-class NoBatch : public Program {
- public:
-  void analysis(Shell&, const CurrentAnalysis&) override {}
-};
-
+// The import has no main menu and no batch: it uses the shell's start-up
+// sequence, hand-off area and file name entry.
 const ProgramInfo& info() {
-  static const ProgramInfo i{
-      .name = "KVIMPORT",
-      .reminder = {},
-      .end_of_run = EndOfRun::kReturn,
-      .reask_questions = true,
-      .make_program = [] { return std::make_unique<NoBatch>(); },
-  };
+  static const ProgramInfo i{.name = "KVIMPORT"};
   return i;
 }
 
@@ -144,12 +132,8 @@ void import_one_file(Shell& shell) {
 
 void run_import(Platform& platform) {
   for (;;) {
-    // Start-up: text mode, Caps Lock on, screen cleared, hand-off area read.
     Shell shell(platform, info());
-    platform.console->set_picture(nullptr);
-    shell.keyboard.set_caps_lock(true);
-    shell.screen.cls();
-    shell.read_handoff();
+    shell.start_up();
 
     import_one_file(shell);
 

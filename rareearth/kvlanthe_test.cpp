@@ -3,7 +3,6 @@
 // the mineral/matrix ratios, the errors, and the diagrams as the PNG pictures
 // a user would see.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <filesystem>
@@ -21,6 +20,9 @@ namespace {
 using testing::Box;
 using testing::cell;
 using testing::Harness;
+using testing::load_png;
+using testing::pictures_in;
+using testing::printer_lines;
 using testing::lit_in;
 using testing::row_of;
 
@@ -42,45 +44,7 @@ std::string repeat(const std::string& s, int n) {
 // Thirteen chondrite values of 1: the normalized values are the ppm values.
 const std::string kOnes = repeat("1<ENTER>", 13);
 
-// A picture-N.png back as a picture: 1 for a lit pixel, 0 for black.
-Picture load_png(const std::filesystem::path& file) {
-  const std::string png = testing::slurp(file);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture p;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return p;
-  image.format = PNG_FORMAT_GRAY;
-  std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    for (std::uint8_t g : grey) p.pixels.push_back(g != 0);
-  }
-  png_image_free(&image);
-  return p;
-}
-
-int pictures_in(const std::filesystem::path& dir) {
-  int n = 0;
-  while (std::filesystem::exists(dir / ("picture-" + std::to_string(n + 1) + ".png"))) ++n;
-  return n;
-}
-
 bool lit(const Picture& p, int x, int y) { return p.at(x, y) != 0; }
-
-std::vector<std::string> printer_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  return lines;
-}
-
-int screens_with(const testing::RunResult& r, const std::string& text) {
-  int n = 0;
-  for (const std::string& s : r.screens) n += s.find(text) != std::string::npos;
-  return n;
-}
 
 class Kvlanthe : public ::testing::Test {
  protected:
@@ -106,11 +70,11 @@ TEST_F(Kvlanthe, OptionsDialogAndNoOptionsAgainAfterAnotherFile) {
   // entry, and the options stand: the entry screen of option "C" follows.
   auto r = run(kCgaProfile, " RxGNxCREE.DAT<ENTER>A<ENTER>N<ENTER><ENTER>YY");
   EXPECT_EQ(r.status, 3);
-  const std::string& options = r.screens[6];
+  const std::string options = r.first_showing("(C/M)");
   EXPECT_EQ(row_of(options, 1), "DO YOU WANT TO PLOT SELECTED ANALYSES SINGLY OR AS A GROUP (S/G) ?");
   EXPECT_EQ(row_of(options, 2), "DO YOU WANT TO USE THE DEFAULT NORMALIZATION VALUES?(Y/N)");
   EXPECT_EQ(row_of(options, 3), "INPUT NEW CHONDRITE VALUES (C) OR PLOT MINERAL/MATRIX REE VALUES (M)? (C/M)");
-  EXPECT_EQ(screens_with(r, "SINGLY OR AS A GROUP"), 5);  // waits for x, G, N, x, C
+  EXPECT_EQ(r.screens_with("SINGLY OR AS A GROUP"), 5);  // waits for x, G, N, x, C
   EXPECT_EQ(row_of(r.last(), 1), "ENTER NEW CHONDRITE VALUES");
 
   auto e = run(kEgaProfile, " RSN");

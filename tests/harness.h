@@ -10,9 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "framework/platform/failure.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
+#include "framework/platform/picture.h"
 #include "framework/shell.h"
 
 namespace tessera::testing {
@@ -64,6 +66,41 @@ inline std::string row_of(const std::string& screen, int r) {
   return "";
 }
 
+// The screens that show `text` somewhere, in the order they were shown.
+inline std::vector<std::string> screens_showing(const std::vector<std::string>& screens, std::string_view text) {
+  std::vector<std::string> found;
+  for (const std::string& s : screens)
+    if (s.find(text) != std::string::npos) found.push_back(s);
+  return found;
+}
+
+// The printer bytes cut at every CR LF; what follows the last one is left out.
+inline std::vector<std::string> printer_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+// A string of the given byte values.
+inline std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int x : values) s += static_cast<char>(x);
+  return s;
+}
+
+// How many picture-N.png a run wrote into `dir`, counting from 1.
+inline int pictures_in(const std::filesystem::path& dir) {
+  int n = 0;
+  while (std::filesystem::exists(dir / ("picture-" + std::to_string(n + 1) + ".png"))) ++n;
+  return n;
+}
+
+// A picture-N.png back as a picture: 1 for a lit pixel, 0 for black; an
+// empty picture when the file cannot be read.
+Picture load_png(const std::filesystem::path& file);
+
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
   std::optional<ProgramError> error;
@@ -72,6 +109,12 @@ struct RunResult {
   std::string printer;
   std::string stderr_text;
   const std::string& last() const { return screens.back(); }
+  // How many screens show `text`, and the first of them (empty when none).
+  int screens_with(std::string_view text) const { return static_cast<int>(screens_showing(screens, text).size()); }
+  std::string first_showing(std::string_view text) const {
+    std::vector<std::string> found = screens_showing(screens, text);
+    return found.empty() ? std::string() : found.front();
+  }
 };
 
 class Harness {

@@ -152,6 +152,12 @@ void create_empty_file(const std::string& path, int line) {
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 std::vector<std::string> list_drive(char drive, int line) {
   std::string dir = drive_directory(drive);
   if (dir.empty()) fail(error::kBadFileName, line, "bad drive");

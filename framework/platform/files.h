@@ -38,6 +38,9 @@ void create_empty_file(const std::string& path, int line = 0);
 // Removes the file if it exists; never fails.
 void remove_file(const std::string& path);
 
+// True when both paths name one existing file (the same device and inode).
+bool same_file(const std::string& a, const std::string& b);
+
 // Names of the regular files in the directory of drive `drive`, sorted.
 std::vector<std::string> list_drive(char drive, int line = 0);
 
