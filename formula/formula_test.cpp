@@ -24,6 +24,10 @@ TEST(Formula, PublishedCases) {
       // San Carlos olivine on 4 oxygens.
       {"olivine", {{SIO2, 40.81f}, {FEO, 9.55f}, {MNO, 0.14f}, {MGO, 49.42f}, {NIO, 0.37f}}, 4,
        {{SIO2, " 0.997"}, {FEO, " 0.195"}, {MGO, " 1.800"}, {NIO, " 0.007"}}},
+      // One formula unit of F or of Cl counts as half an oxygen: 4.5 in all.
+      {"fluorine", {{SIO2, 60.09f}, {MGO, 80.64f}, {F, 19}}, 4, {{SIO2, " 0.889"}, {MGO, " 1.778"}, {F, " 0.889"}}},
+      {"chlorine", {{SIO2, 60.09f}, {MGO, 80.64f}, {CL, 35.45f}}, 4,
+       {{SIO2, " 0.889"}, {MGO, " 1.778"}, {CL, " 0.889"}}},
   };
   for (const Case& c : cases) {
     std::array<float, kOxides> a{};

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/datafile.h"
+#include "framework/format.h"
+#include "framework/keyboard.h"
 #include "framework/platform/failure.h"
 #include "framework/platform/files.h"
 #include "tests/harness.h"
@@ -112,6 +116,207 @@ TEST(Shell, ShortSampleCodeFileFailsAndIsReadAgainNextRun) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(r.printer, "ONE         \r\n");
 }
+
+}  // namespace
+}  // namespace tessera
+
+// ---------------------------------------------------------------------------
+// The shell's own road through a run, on a program that asks one number when
+// a new data file is chosen and prints one page per analysis: the menu, the
+// hand-off area, the code table, the scroller, the batch, the DIR listing and
+// the failures of the shell's own files.
+
+namespace tessera {
+namespace {
+
+using testing::Harness;
+using testing::row_of;
+
+struct Lister : Program {
+  void on_new_data_file(Shell& shell) override {
+    shell.screen.cls();
+    read_number(shell.keyboard, "ENTER A NUMBER: ", PromptForm::kExact);
+  }
+  void analysis(Shell& shell, const CurrentAnalysis& a) override {
+    shell.printer.print_line("SAMPLE NO.: " + a.name);
+    shell.printer.page_eject();
+  }
+};
+
+const ProgramInfo& lister_info() {
+  static const ProgramInfo info{.name = "KVLISTER", .make_program = [] { return std::make_unique<Lister>(); }};
+  return info;
+}
+
+const char* kCodes = "2\r\n\"MINSIO2 MGO  FEO  \"\r\n\"OXYSIO2 AL2O3CAO  NA2O K2O  CO2  \"\r\n";
+
+std::string data_file(const std::vector<AnalysisRecord>& recs) { return write_analyses(recs); }
+
+int count_of(const std::string& s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
+
+class ShellRun : public ::testing::Test {
+ protected:
+  void SetUp() override { h.write("CODES", kCodes); }
+  testing::RunResult run(const std::string& keys) { return h.run(lister_info(), keys); }
+  Harness h;
+};
+
+TEST_F(ShellRun, FreshMachineMenuAndHandoffArea) {
+  auto r = run("<ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::string& m = r.screens[0];
+  EXPECT_EQ(row_of(m, 1), std::string(31, ' ') + "PROGRAM: KVLISTER");
+  EXPECT_EQ(row_of(m, 6), std::string(23, ' ') + "************** MENU **************");
+  EXPECT_EQ(row_of(m, 8), std::string(29, ' ') + "S     Sample Code File");
+  EXPECT_EQ(row_of(m, 10), std::string(29, ' ') + "R     Run Program");
+  EXPECT_EQ(row_of(m, 12), std::string(28, ' ') + "Esc    Exit Program");
+  EXPECT_EQ(row_of(m, 14), std::string(23, ' ') + std::string(34, '*'));
+  EXPECT_EQ(row_of(m, 16), std::string(23, ' ') + "Current Sample Code File: CODES");
+  EXPECT_NE(row_of(m, 25).find("TESSERA"), std::string::npos);
+  EXPECT_EQ(row_of(m, 25).find_first_not_of(' '), 24u);
+  EXPECT_EQ(h.read("handoff").substr(0, 13), "KVCODES     \r");
+  EXPECT_EQ(h.read("handoff").size(), 16u);
+}
+
+
+TEST_F(ShellRun, SampleCodeFileChangeReachesTheNextProgram) {
+  // Lower-case "s" with Caps Lock off does nothing; then "S" changes the name.
+  auto r = run("<CAPSLOCK>s<CAPSLOCK>SMYCODES<ENTER>B<ENTER><ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(h.read("handoff").substr(0, 12), "KVB:MYCODES\r");
+  auto next = run("<ESC>");
+  EXPECT_EQ(row_of(next.screens[0], 16), std::string(23, ' ') + "Current Sample Code File: B:MYCODES");
+  // Bytes after the carriage return are left as they were.
+  h.write("handoff", "KVLONGERNAME12\r!");
+  run("SX<ENTER>A<ENTER><ESC>");
+  EXPECT_EQ(h.read("handoff"), std::string("KVA:X\rERNAME12\r!"));
+  // A name of 14 characters fills the area without a carriage return.
+  run("SABCDEFGHIJKL<ENTER>A<ENTER><ESC>");
+  EXPECT_EQ(h.read("handoff"), "KVA:ABCDEFGHIJKL");
+  EXPECT_EQ(row_of(run("<ESC>").screens[0], 16), std::string(23, ' ') + "Current Sample Code File: A:ABCDEFGHIJKL");
+}
+
+
+TEST_F(ShellRun, ScrollerPicksRecordsInOrderChosenAndTwice) {
+  std::vector<AnalysisRecord> recs;
+  for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {60.09f, 80.64f, 0}));
+  h.write("ROCKS.DAT", data_file(recs));
+  // Pointer starts on row 12 (record 2 of 5): X; up twice to row 10 (record 5): X; X again.
+  auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YNX<UP><UP>XX<ESC> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  // First fill: records 1..5 repeating, record 4 on row 24; help line on row 25.
+  std::string scroller;
+  for (const auto& s : r.screens)
+    if (row_of(s, 25).find("Move cursor") != std::string::npos) scroller = s;
+  ASSERT_FALSE(scroller.empty());
+  EXPECT_EQ(row_of(scroller, 1), "   1          MIN           OL 1");
+  EXPECT_EQ(row_of(scroller, 24), "   4          MIN           OL 4");
+  EXPECT_EQ(row_of(scroller, 25), " \u2191\u2193    Move cursor       +  Advance 20       X  Select entry      Esc  Done");
+  EXPECT_EQ(row_of(scroller, 10).substr(0, 6), "\u2192  5");
+  EXPECT_NE(row_of(scroller, 10).find("input"), std::string::npos);
+  EXPECT_EQ(count_of(r.printer, '\f'), 3);
+  std::size_t a = r.printer.find("OL 2"), b = r.printer.find("OL 5"), c = r.printer.rfind("OL 5");
+  EXPECT_TRUE(a < b && b < c);
+}
+
+
+// The scroller screen whose row 1 lists `record` (its first fill or the one
+// after "+").
+std::string scroller_from(const testing::RunResult& r, int record) {
+  const std::string first = format_using("####", {static_cast<double>(record)});
+  for (const auto& s : testing::screens_showing(r.screens, "Move cursor"))
+    if (row_of(s, 1).substr(0, 4) == first) return s;
+  return {};
+}
+
+TEST_F(ShellRun, ScrollerAdvancesTwentyOnlyWithMoreThan25) {
+  std::vector<AnalysisRecord> recs;
+  for (int i = 1; i <= 30; ++i) recs.push_back(make_record("MIN", "R" + std::to_string(i), {1, 1, 0}));
+  h.write("ROCKS.DAT", data_file(recs));
+  auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN+<ESC><ESC>");
+  const std::string s = scroller_from(r, 21);  // after "+"
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(row_of(s, 10).substr(0, 4), "  30");
+  EXPECT_EQ(row_of(s, 24).substr(0, 4), "  14");
+  EXPECT_EQ(row_of(s, 12).substr(0, 6), "\u2192  2");
+
+  // With 25 records "+" does nothing; with 26 it advances.
+  for (int n : {25, 26}) {
+    h.write("ROCKS.DAT", data_file(std::vector<AnalysisRecord>(recs.begin(), recs.begin() + n)));
+    auto q = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN+<ESC><ESC>");
+    EXPECT_EQ(scroller_from(q, n == 25 ? 1 : 21).empty(), false) << n;
+    EXPECT_EQ(scroller_from(q, 21).empty(), n == 25) << n;
+  }
+}
+
+TEST_F(ShellRun, TheSelectionHoldsAHundredEntries) {
+  h.write("ROCKS.DAT", data_file({make_record("MIN", "ONLY", {1, 1, 0})}));
+  std::string picks;
+  for (int i = 0; i < 101; ++i) picks += "X";
+  auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN" + picks + "<ESC> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(count_of(r.printer, '\f'), 100);
+}
+
+TEST_F(ShellRun, MissingFilesEndInTheirMessages) {
+  // A data file that does not exist is created empty; the run has nothing to do.
+  auto r = run("RNEW.DAT<ENTER>A<ENTER>4<ENTER>YY<ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(h.exists("NEW.DAT"));
+  EXPECT_EQ(h.read("NEW.DAT"), "");
+  bool zero = false;
+  for (const auto& s : r.screens) zero |= row_of(s, 6).find("There are   0 entries in the file.") != std::string::npos;
+  EXPECT_TRUE(zero);
+  EXPECT_EQ(r.printer, "");
+
+  // The sample code file is missing.
+  std::filesystem::remove(h.path("CODES"));
+  r = run("RNEW.DAT<ENTER>A<ENTER>4<ENTER> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(25, ' ') + "Sample Code File not found!");
+  EXPECT_EQ(row_of(e, 10), std::string(22, ' ') + "Hit any key to return to main menu!");
+  EXPECT_NE(row_of(r.last(), 1).find("PROGRAM: KVLISTER"), std::string::npos);
+}
+
+
+TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
+  std::string bytes = data_file({make_record("MIN", "ONE", {1, 1, 1}), make_record("MIN", "TWO", {1, 1, 1})});
+  h.write("CUT.DAT", bytes.substr(0, bytes.size() - 20));
+  auto r = run("RCUT.DAT<ENTER>A<ENTER>4<ENTER> <ESC>");
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   62");
+  EXPECT_NE(row_of(e, 8).find("A:CUT.DAT, record 2, ends early"), std::string::npos);
+
+  // A record with fewer values than its code names columns is refused when
+  // its values are taken; nothing is read past its block.
+  h.write("SHORT.DAT", data_file({make_record("MIN", "TWO VALUES", {60.09f, 80.64f})}));
+  r = run("RSHORT.DAT<ENTER>A<ENTER>4<ENTER>YY <ESC>");
+  const std::string s5 = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(s5, 5), std::string(27, ' ') + "Error    5");
+  EXPECT_NE(row_of(s5, 8).find("record 1, holds 2 values; code MIN names 3 columns"), std::string::npos);
+
+  h.write("ODD.DAT", data_file({make_record("ZZZ", "STRANGER", {1, 2, 3}), make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
+  r = run("RODD.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+  EXPECT_EQ(r.status, 0);
+  bool told = false;
+  for (const auto& s : r.screens) told |= s.find("has no code line in the Sample Code File") != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(count_of(r.printer, '\f'), 1);
+  EXPECT_NE(r.printer.find("FORSTERITE"), std::string::npos);
+}
+
+
+TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
+  h.write("ROCKS.DAT", data_file({}));
+  auto r = run("RDIR<ENTER>A<ENTER>");
+  EXPECT_EQ(r.status, 3);  // the script ends at the name prompt asked again
+  const std::string& s = r.last();
+  EXPECT_NE(s.find("CODES"), std::string::npos);
+  EXPECT_NE(s.find("ROCKS.DAT"), std::string::npos);
+  EXPECT_NE(row_of(s, 23).find("Data file name?"), std::string::npos) << s;
+}
+
 
 }  // namespace
 }  // namespace tessera
