@@ -85,33 +85,33 @@ float Canvas::to_pixel_y(float y) const {
 }
 
 float Canvas::from_pixel_x(float px) const {
-  return map_coordinate(px - static_cast<float>(target_.x1), 2);
+  return map_coordinate(px - static_cast<float>(target_.x1), Mapping::kPixelToX);
 }
 
 float Canvas::from_pixel_y(float py) const {
-  return map_coordinate(py - static_cast<float>(target_.y1), 3);
+  return map_coordinate(py - static_cast<float>(target_.y1), Mapping::kPixelToY);
 }
 
-float Canvas::map_coordinate(float value, int kind) const {
+float Canvas::map_coordinate(float value, Mapping kind) const {
   const float width = static_cast<float>(target_.x2 - target_.x1);
   const float height = static_cast<float>(target_.y2 - target_.y1);
   switch (kind) {
-    case 0:
+    case Mapping::kXToPixel:
       if (!has_window_) return value;
       return (value - window_.xmin) * width / (window_.xmax - window_.xmin);
-    case 1:
+    case Mapping::kYToPixel:
       if (!has_window_) return value;
       return height - (value - window_.ymin) * height / (window_.ymax - window_.ymin);
-    case 2:
+    case Mapping::kPixelToX:
       if (!has_window_) return value;
       if (width == 0) return window_.xmin;
       return window_.xmin + value * (window_.xmax - window_.xmin) / width;
-    case 3:
+    case Mapping::kPixelToY:
       if (!has_window_) return value;
       if (height == 0) return window_.ymin;
       return window_.ymin + (height - value) * (window_.ymax - window_.ymin) / height;
     default:
-      fail(error::kIllegalFunctionCall, 0, "map_coordinate kind " + std::to_string(kind));
+      fail(error::kIllegalFunctionCall, 0, "map_coordinate kind " + std::to_string(static_cast<int>(kind)));
   }
 }
 

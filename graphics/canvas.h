@@ -48,6 +48,10 @@
 
 namespace tessera {
 
+// The four conversions of map_coordinate, numbered 0 to 3 as the old graphics
+// statement numbered them.
+enum class Mapping { kXToPixel = 0, kYToPixel = 1, kPixelToX = 2, kPixelToY = 3 };
+
 enum class GraphicsMode { kText, kCga, kEga };
 
 struct ModeGeometry {
@@ -109,11 +113,10 @@ class Canvas {
   // order (cut to the screen).
   void set_viewport(int x1, int y1, int x2, int y2);
 
-  // kind 0: logical x to pixel x; 1: logical y to pixel y; 2: pixel x to
-  // logical x; 3: pixel y to logical y.  Pixels are relative to the viewport.
-  // Without a window logical coordinates are those pixels.  Other kinds throw
-  // ProgramError 5.
-  float map_coordinate(float value, int kind) const;
+  // Logical x or y to a pixel, or a pixel back to logical x or y.  Pixels
+  // are relative to the viewport.  Without a window logical coordinates are
+  // those pixels.  A kind outside the four throws ProgramError 5.
+  float map_coordinate(float value, Mapping kind) const;
 
   // Writes code page bytes into the character grid from (row, column) on and
   // leaves the text cursor after them.  Text reaching past column 80 goes on

@@ -129,14 +129,15 @@ TEST(CanvasWindow, MapsOntoTheScreenWithYUpward) {
   c.set_window(0, 10, 639, 0);  // corners in any order
   struct Case {
     float value;
-    int kind;
+    Mapping kind;
     float expected;
   } cases[] = {
-      {0, 0, 0}, {639, 0, 639}, {319.5f, 0, 319.5f},
-      {0, 1, 199}, {10, 1, 0}, {5, 1, 99.5f},
-      {639, 2, 639}, {199, 3, 0}, {0, 3, 10}, {99.5f, 3, 5},
+      {0, Mapping::kXToPixel, 0},   {639, Mapping::kXToPixel, 639}, {319.5f, Mapping::kXToPixel, 319.5f},
+      {0, Mapping::kYToPixel, 199}, {10, Mapping::kYToPixel, 0},    {5, Mapping::kYToPixel, 99.5f},
+      {639, Mapping::kPixelToX, 639}, {199, Mapping::kPixelToY, 0}, {0, Mapping::kPixelToY, 10},
+      {99.5f, Mapping::kPixelToY, 5},
   };
-  for (const Case& k : cases) EXPECT_FLOAT_EQ(c.map_coordinate(k.value, k.kind), k.expected) << k.value << " " << k.kind;
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(c.map_coordinate(k.value, k.kind), k.expected) << k.value << " " << static_cast<int>(k.kind);
   c.plot_point(100, 10);  // top edge
   c.plot_point(100, 0);   // bottom edge
   EXPECT_NE(c.picture().at(100, 0), 0);
@@ -148,10 +149,10 @@ TEST(CanvasWindow, InverseMappingRoundTrips) {
   Canvas c = in_mode(GraphicsMode::kEga);
   c.set_viewport(100, 20, 540, 320);
   c.set_window(-3.5f, 0.25f, 17, 1e4f);
-  for (float v : {-3.5f, 0.f, 1.f, 2.75f, 17.f}) EXPECT_NEAR(c.map_coordinate(c.map_coordinate(v, 0), 2), v, 1e-5);
-  for (float v : {0.25f, 1.f, 500.f, 1e4f}) EXPECT_NEAR(c.map_coordinate(c.map_coordinate(v, 1), 3), v, 1e-2);
-  EXPECT_FLOAT_EQ(c.map_coordinate(17, 0), 440);   // viewport-relative pixels
-  EXPECT_FLOAT_EQ(c.map_coordinate(0.25f, 1), 300);
+  for (float v : {-3.5f, 0.f, 1.f, 2.75f, 17.f}) EXPECT_NEAR(c.map_coordinate(c.map_coordinate(v, Mapping::kXToPixel), Mapping::kPixelToX), v, 1e-5);
+  for (float v : {0.25f, 1.f, 500.f, 1e4f}) EXPECT_NEAR(c.map_coordinate(c.map_coordinate(v, Mapping::kYToPixel), Mapping::kPixelToY), v, 1e-2);
+  EXPECT_FLOAT_EQ(c.map_coordinate(17, Mapping::kXToPixel), 440);   // viewport-relative pixels
+  EXPECT_FLOAT_EQ(c.map_coordinate(0.25f, Mapping::kYToPixel), 300);
 }
 
 TEST(CanvasWindow, EmptyWindowIsAnIllegalFunctionCall) {
@@ -164,7 +165,7 @@ TEST(CanvasWindow, EmptyWindowIsAnIllegalFunctionCall) {
       EXPECT_EQ(e.code, error::kIllegalFunctionCall);
     }
   }
-  EXPECT_THROW(c.map_coordinate(1, 4), ProgramError);
+  EXPECT_THROW(c.map_coordinate(1, static_cast<Mapping>(4)), ProgramError);
 }
 
 TEST(CanvasViewport, WithoutWindowCoordinatesStartAtItsCorner) {
@@ -195,9 +196,9 @@ TEST(CanvasViewport, WithWindowFrameAndTicks) {
   EXPECT_EQ(c.picture().at(320, 100), 0);
   expect_point(c, 10, 5);
 
-  const float p = std::round(c.map_coordinate(0, 1)) - 10;  // 160 - 10
+  const float p = std::round(c.map_coordinate(0, Mapping::kYToPixel)) - 10;  // 160 - 10
   EXPECT_FLOAT_EQ(p, 150);
-  const float yt = c.map_coordinate(p, 3);
+  const float yt = c.map_coordinate(p, Mapping::kPixelToY);
   for (float x : {0.f, 2.f, 4.f}) {
     c.plot_point(x, 0);
     c.line_to(x, yt);
@@ -205,8 +206,8 @@ TEST(CanvasViewport, WithWindowFrameAndTicks) {
   EXPECT_NE(c.picture().at(188, 170), 0);  // x = 2 -> 100 + 88
   EXPECT_EQ(c.picture().at(188, 169), 0);
   EXPECT_NE(c.picture().at(276, 171), 0);
-  const float q = std::round(c.map_coordinate(0, 0)) + 10;
-  EXPECT_NEAR(c.map_coordinate(q, 2), 10.0f / 44, 1e-6);
+  const float q = std::round(c.map_coordinate(0, Mapping::kXToPixel)) + 10;
+  EXPECT_NEAR(c.map_coordinate(q, Mapping::kPixelToX), 10.0f / 44, 1e-6);
 }
 
 TEST(CanvasClipping, PointAboveTheScreenAndLineAcrossTheEdge) {

@@ -2,13 +2,12 @@
 
 #include <zlib.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "framework/platform/failure.h"
+#include "framework/platform/files.h"
 
 namespace tessera {
 
@@ -47,7 +46,7 @@ std::string gunzip(std::string_view compressed) {
 
 std::vector<std::string> font_directories() {
   std::vector<std::string> places;
-  if (const char* dir = std::getenv("TESSERA_FONTS"); dir && *dir) places.emplace_back(dir);
+  if (std::string dir = setting("TESSERA_FONTS"); !dir.empty()) places.push_back(std::move(dir));
   places.emplace_back("/usr/share/consolefonts");
   return places;
 }
@@ -58,10 +57,10 @@ Font load_pc_font(int height, const std::vector<std::string>& directories) {
   for (const std::string& dir : directories) {
     const std::string path = dir + "/" + name;
     std::optional<std::string> bytes;
-    if (std::ifstream in(path, std::ios::binary); in) {
-      std::ostringstream content;
-      content << in.rdbuf();
-      bytes = std::move(content).str();
+    try {
+      bytes = read_file(path);
+    } catch (const ProgramError&) {
+      // Unreadable here: the next place is searched.
     }
     if (bytes) {
       try {

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "framework/platform/files.h"
 
@@ -35,12 +33,10 @@ long hardcopy_number(const std::string& name) {
 
 std::string next_hardcopy_path(const std::string& directory) {
   long highest = 0;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec))
-    highest = std::max(highest, hardcopy_number(entry.path().filename().string()));
+  for (const std::string& name : names_in_directory(directory)) highest = std::max(highest, hardcopy_number(name));
   char name[48];
   std::snprintf(name, sizeof name, "HARDCOPY-%03ld.PNG", highest + 1);
-  return directory == "." ? std::string(name) : (std::filesystem::path(directory) / name).string();
+  return path_in(directory, name);
 }
 
 std::string save_hardcopy(const Picture& picture, const std::string& directory) {

@@ -158,6 +158,27 @@ bool same_file(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+std::vector<std::string> names_in_directory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* d = opendir(directory.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(std::move(n));
+  }
+  closedir(d);
+  return names;
+}
+
+std::string path_in(const std::string& directory, std::string_view name) {
+  return directory == "." ? std::string(name) : join(directory, std::string(name));
+}
+
+std::string setting(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::string(v) : std::string();
+}
+
 std::vector<std::string> list_drive(char drive, int line) {
   std::string dir = drive_directory(drive);
   if (dir.empty()) fail(error::kBadFileName, line, "bad drive");

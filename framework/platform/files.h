@@ -41,6 +41,16 @@ void remove_file(const std::string& path);
 // True when both paths name one existing file (the same device and inode).
 bool same_file(const std::string& a, const std::string& b);
 
+// The names in a host directory (files and others, without "." and ".."),
+// unsorted; none when it cannot be read.
+std::vector<std::string> names_in_directory(const std::string& directory);
+
+// A host path joined to a name in it ("." gives the bare name).
+std::string path_in(const std::string& directory, std::string_view name);
+
+// The value of an environment setting; empty when it is unset.
+std::string setting(const char* name);
+
 // Names of the regular files in the directory of drive `drive`, sorted.
 std::vector<std::string> list_drive(char drive, int line = 0);
 
