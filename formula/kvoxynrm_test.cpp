@@ -10,14 +10,11 @@
 namespace tessera {
 namespace {
 
+using testing::count_of;
 using testing::Harness;
 using testing::row_of;
 
 const char* kCodes = "2\r\n\"MINSIO2 MGO  FEO  \"\r\n\"OXYSIO2 AL2O3CAO  NA2O K2O  CO2  \"\r\n";
-
-std::string data_file(const std::vector<AnalysisRecord>& recs) { return write_analyses(recs); }
-
-int count_of(const std::string& s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
 class Kvoxynrm : public ::testing::Test {
  protected:
@@ -27,7 +24,7 @@ class Kvoxynrm : public ::testing::Test {
 };
 
 TEST_F(Kvoxynrm, RunAllPrintsOnePagePerAnalysis) {
-  h.write("ROCKS.DAT", data_file({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0}),
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0}),
                                   make_record("MIN", "FAYALITE", {30.045f, 0, 71.85f})}));
   auto r = run("RROCKS.DAT<ENTER>B<ENTER>4<ENTER>YY <ESC>");
   EXPECT_EQ(r.status, 0);
@@ -54,7 +51,7 @@ TEST_F(Kvoxynrm, RunAllPrintsOnePagePerAnalysis) {
 }
 
 TEST_F(Kvoxynrm, SameFileAgainKeepsOxygensAndSkipsReading) {
-  h.write("ROCKS.DAT", data_file({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
   // Second run: empty name and drive take the current file; no oxygen prompt.
   auto r = run("RROCKS.DAT<ENTER>B<ENTER>4<ENTER>YY" "R<ENTER><ENTER>YY<ESC>");
   EXPECT_EQ(r.status, 0);
@@ -66,7 +63,7 @@ TEST_F(Kvoxynrm, SameFileAgainKeepsOxygensAndSkipsReading) {
 }
 
 TEST_F(Kvoxynrm, DivisionByZeroStopsTheBatchInTheErrorHandler) {
-  h.write("ROCKS.DAT", data_file({make_record("MIN", "GOOD", {60.09f, 80.64f, 0}),
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "GOOD", {60.09f, 80.64f, 0}),
                                   make_record("MIN", "EMPTY", {0, 0, 0}),
                                   make_record("MIN", "NEVER", {60.09f, 80.64f, 0})}));
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");

@@ -17,6 +17,7 @@
 namespace tessera {
 namespace {
 
+using testing::count_of;
 using testing::Harness;
 using testing::row_of;
 
@@ -129,6 +130,7 @@ TEST(Shell, ShortSampleCodeFileFailsAndIsReadAgainNextRun) {
 namespace tessera {
 namespace {
 
+using testing::count_of;
 using testing::Harness;
 using testing::row_of;
 
@@ -149,10 +151,6 @@ const ProgramInfo& lister_info() {
 }
 
 const char* kCodes = "2\r\n\"MINSIO2 MGO  FEO  \"\r\n\"OXYSIO2 AL2O3CAO  NA2O K2O  CO2  \"\r\n";
-
-std::string data_file(const std::vector<AnalysisRecord>& recs) { return write_analyses(recs); }
-
-int count_of(const std::string& s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
 class ShellRun : public ::testing::Test {
  protected:
@@ -200,7 +198,7 @@ TEST_F(ShellRun, SampleCodeFileChangeReachesTheNextProgram) {
 TEST_F(ShellRun, ScrollerPicksRecordsInOrderChosenAndTwice) {
   std::vector<AnalysisRecord> recs;
   for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {60.09f, 80.64f, 0}));
-  h.write("ROCKS.DAT", data_file(recs));
+  h.write("ROCKS.DAT", write_analyses(recs));
   // Pointer starts on row 12 (record 2 of 5): X; up twice to row 10 (record 5): X; X again.
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YNX<UP><UP>XX<ESC> <ESC>");
   EXPECT_EQ(r.status, 0);
@@ -232,7 +230,7 @@ std::string scroller_from(const testing::RunResult& r, int record) {
 TEST_F(ShellRun, ScrollerAdvancesTwentyOnlyWithMoreThan25) {
   std::vector<AnalysisRecord> recs;
   for (int i = 1; i <= 30; ++i) recs.push_back(make_record("MIN", "R" + std::to_string(i), {1, 1, 0}));
-  h.write("ROCKS.DAT", data_file(recs));
+  h.write("ROCKS.DAT", write_analyses(recs));
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN+<ESC><ESC>");
   const std::string s = scroller_from(r, 21);  // after "+"
   ASSERT_FALSE(s.empty());
@@ -242,7 +240,7 @@ TEST_F(ShellRun, ScrollerAdvancesTwentyOnlyWithMoreThan25) {
 
   // With 25 records "+" does nothing; with 26 it advances.
   for (int n : {25, 26}) {
-    h.write("ROCKS.DAT", data_file(std::vector<AnalysisRecord>(recs.begin(), recs.begin() + n)));
+    h.write("ROCKS.DAT", write_analyses(std::vector<AnalysisRecord>(recs.begin(), recs.begin() + n)));
     auto q = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN+<ESC><ESC>");
     EXPECT_EQ(scroller_from(q, n == 25 ? 1 : 21).empty(), false) << n;
     EXPECT_EQ(scroller_from(q, 21).empty(), n == 25) << n;
@@ -250,7 +248,7 @@ TEST_F(ShellRun, ScrollerAdvancesTwentyOnlyWithMoreThan25) {
 }
 
 TEST_F(ShellRun, TheSelectionHoldsAHundredEntries) {
-  h.write("ROCKS.DAT", data_file({make_record("MIN", "ONLY", {1, 1, 0})}));
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "ONLY", {1, 1, 0})}));
   std::string picks;
   for (int i = 0; i < 101; ++i) picks += "X";
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YN" + picks + "<ESC> <ESC>");
@@ -281,7 +279,7 @@ TEST_F(ShellRun, MissingFilesEndInTheirMessages) {
 
 
 TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
-  std::string bytes = data_file({make_record("MIN", "ONE", {1, 1, 1}), make_record("MIN", "TWO", {1, 1, 1})});
+  std::string bytes = write_analyses({make_record("MIN", "ONE", {1, 1, 1}), make_record("MIN", "TWO", {1, 1, 1})});
   h.write("CUT.DAT", bytes.substr(0, bytes.size() - 20));
   auto r = run("RCUT.DAT<ENTER>A<ENTER>4<ENTER> <ESC>");
   const std::string e = r.first_showing("Hit any key to return to main menu!");
@@ -290,13 +288,13 @@ TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
 
   // A record with fewer values than its code names columns is refused when
   // its values are taken; nothing is read past its block.
-  h.write("SHORT.DAT", data_file({make_record("MIN", "TWO VALUES", {60.09f, 80.64f})}));
+  h.write("SHORT.DAT", write_analyses({make_record("MIN", "TWO VALUES", {60.09f, 80.64f})}));
   r = run("RSHORT.DAT<ENTER>A<ENTER>4<ENTER>YY <ESC>");
   const std::string s5 = r.first_showing("Hit any key to return to main menu!");
   EXPECT_EQ(row_of(s5, 5), std::string(27, ' ') + "Error    5");
   EXPECT_NE(row_of(s5, 8).find("record 1, holds 2 values; code MIN names 3 columns"), std::string::npos);
 
-  h.write("ODD.DAT", data_file({make_record("ZZZ", "STRANGER", {1, 2, 3}), make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
+  h.write("ODD.DAT", write_analyses({make_record("ZZZ", "STRANGER", {1, 2, 3}), make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
   r = run("RODD.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
   EXPECT_EQ(r.status, 0);
   bool told = false;
@@ -308,7 +306,7 @@ TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
 
 
 TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
-  h.write("ROCKS.DAT", data_file({}));
+  h.write("ROCKS.DAT", write_analyses({}));
   auto r = run("RDIR<ENTER>A<ENTER>");
   EXPECT_EQ(r.status, 3);  // the script ends at the name prompt asked again
   const std::string& s = r.last();

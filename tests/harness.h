@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,9 @@ inline std::vector<std::string> printer_lines(const std::string& bytes) {
     lines.push_back(bytes.substr(start, end - start));
   return lines;
 }
+
+// How many times `c` occurs in `s` (form feeds in printer bytes: pages).
+inline int count_of(std::string_view s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
 // A string of the given byte values.
 inline std::string bytes(std::initializer_list<int> values) {
