@@ -94,7 +94,13 @@ void Shell::read_handoff() {
   std::string text = "KV" + info_.default_sample_code_file.substr(0, 14) + "\r";
   text.resize(std::min<std::size_t>(text.size(), 16));
   for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<std::uint8_t>(text[i]);
-  platform_.handoff->write(bytes);
+  try {
+    platform_.handoff->write(bytes);
+  } catch (const ProgramError&) {
+    // The program still starts, with the built-in name; the main menu says
+    // why the next program will not see it.
+    handoff_warning_ = "Hand-off area cannot be written: " + platform_.handoff->location();
+  }
 }
 
 void Shell::write_handoff(const std::string& name) {
@@ -195,6 +201,10 @@ void Shell::main_menu_screen() {
   screen.print_line("**********************************");
   screen.locate(16, 24);
   screen.print_line("Current Sample Code File: " + state_.sample_code_file_);
+  if (!handoff_warning_.empty()) {
+    screen.locate(24, 1);
+    screen.print(handoff_warning_.substr(0, kColumns - 1));
+  }
   screen.locate(25, 25);
   screen.print(kCredit);
   screen.locate(1, 1);
@@ -543,7 +553,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
     bool restart = false;
     while (!restart) {
       program.show_main_menu(shell);
-      const MenuChoice choice = program.menu_choice(shell, shell.keyboard.wait());
+      const Key key = shell.keyboard.wait();
+      shell.handoff_warning_.clear();
+      const MenuChoice choice = program.menu_choice(shell, key);
       if (choice == MenuChoice::kExit) {
         shell.screen.cls();
         return 0;

@@ -222,6 +222,8 @@ class Shell {
   const ProgramInfo& info_;
   std::unique_ptr<Program> program_;
   ProgramState state_;
+  // Shown on row 24 of the main menu until the first key there.
+  std::string handoff_warning_;
 };
 
 // Runs the program on a platform until it ends; returns normally on Esc.

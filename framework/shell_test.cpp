@@ -316,5 +316,15 @@ TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
 }
 
 
+TEST_F(ShellRun, AHandOffAreaThatCannotBeWrittenStopsNoProgram) {
+  std::filesystem::create_directory(h.path("handoff"));  // neither readable nor writable as the area
+  auto r = run("x<ESC>");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(row_of(r.screens[0], 16), std::string(23, ' ') + "Current Sample Code File: CODES");
+  EXPECT_EQ(row_of(r.screens[0], 24), "Hand-off area cannot be written: " + h.path("handoff").string());
+  EXPECT_EQ(row_of(r.screens[1], 24), "");  // gone after the first key
+}
+
 }  // namespace
 }  // namespace tessera

@@ -19,6 +19,8 @@ class HandoffStore {
   // The 16 bytes, or nullopt when the store is missing or shorter than 16 bytes.
   virtual std::optional<HandoffBytes> read() = 0;
   virtual void write(const HandoffBytes& bytes) = 0;
+  // Where the bytes are kept, for messages; empty when nowhere in particular.
+  virtual std::string location() const { return {}; }
 };
 
 // The file-backed store; `path` empty picks the default location above.
@@ -27,6 +29,7 @@ class FileHandoffStore : public HandoffStore {
   explicit FileHandoffStore(std::string path = {});
   std::optional<HandoffBytes> read() override;
   void write(const HandoffBytes& bytes) override;
+  std::string location() const override { return path_; }
   const std::string& path() const { return path_; }
 
  private:
