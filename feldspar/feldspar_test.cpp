@@ -1,6 +1,7 @@
 // Feldspar formulae on 8 oxygens, end members and the stored values.  The
 // expected numbers come from an independent single-precision hand
-// computation (every operation rounded to float32, in the written order).
+// computation (hand_check.py: every operation rounded to float32, in the
+// written order).
 #include "feldspar/feldspar.h"
 
 #include <gtest/gtest.h>

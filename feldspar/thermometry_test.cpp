@@ -1,6 +1,7 @@
 // The four thermometers on coexisting pairs.  The expected temperatures come
 // from an independent single-precision hand computation of the same
-// equations and of the composition search; they are compared as printed.
+// equations and of the composition search (hand_check.py); they are compared
+// as printed.
 #include "feldspar/thermometry.h"
 
 #include <gtest/gtest.h>
