@@ -21,11 +21,11 @@ inline constexpr int kOxides = 7;
 enum Oxide { SIO2, AL2O3, FE2O3, CAO, NA2O, K2O, BAO };
 
 struct OxideRow {
-  std::string_view element;        // label of the report: "SI", "AL", ...
-  std::string_view plagioclase;    // column label of the plagioclase, "SIO2A"
-  std::string_view potassium;      // column label of the potassium feldspar, "SIO2K"
+  std::string_view element;      // label of the report: "SI", "AL", ...
+  std::string_view plagioclase;  // column label of the plagioclase, "SIO2A"
+  std::string_view potassium;    // column label of the potassium feldspar, "SIO2K"
   float molecular_weight;
-  float oxygens;                   // oxygens per oxide formula
+  float oxygens;  // oxygens per oxide formula
   float cations_per_oxygen;
 };
 
@@ -42,15 +42,15 @@ struct EndMembers {
 
 // One feldspar on 8 oxygens.
 struct Formula {
-  Oxides oxides{};   // weight percents as used: a marker value counts as 0
+  Oxides oxides{};  // weight percents as used: a marker value counts as 0
   float oxide_sum = 0;
-  Oxides oxygen{};   // oxygen proportions, weight percent x oxygens / molecular weight
+  Oxides oxygen{};  // oxygen proportions, weight percent x oxygens / molecular weight
   float oxygen_sum = 0;
   float factor = 0;  // 8 / oxygen sum; 0 for a feldspar without oxides
   Oxides cations{};
   float cation_sum = 0;
-  float x = 0;       // Ca + Na + K + Ba, the large cations ("X=SUM ALK")
-  float z = 0;       // Si + Al + Fe, the framework cations
+  float x = 0;         // Ca + Na + K + Ba, the large cations ("X=SUM ALK")
+  float z = 0;         // Si + Al + Fe, the framework cations
   EndMembers percent;  // all 0 when x is 0
 };
 

@@ -19,8 +19,7 @@ std::string fractions(const Fractions& f) { return format_using(kFractions, {f.a
 
 }  // namespace
 
-std::vector<std::string> report_lines(std::string_view sample_name, const Pair& p, float kbar,
-                                      const Temperatures& t) {
+std::vector<std::string> report_lines(std::string_view sample_name, const Pair& p, float kbar, const Temperatures& t) {
   const Formula& a = p.plagioclase;
   const Formula& k = p.potassium;
   std::vector<std::string> out;

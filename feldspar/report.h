@@ -15,8 +15,7 @@ namespace tessera::feldspar {
 // The report's lines, from the line of asterisks to the closing one, without
 // the page ending.  `kbar` is the pressure as typed.  When the search found
 // no composition the Fuhrman and Lindsley line says so in place of the mean.
-std::vector<std::string> report_lines(std::string_view sample_name, const Pair& p, float kbar,
-                                      const Temperatures& t);
+std::vector<std::string> report_lines(std::string_view sample_name, const Pair& p, float kbar, const Temperatures& t);
 
 // Reports on the current printer page.  A run starts with a fresh counter;
 // each report is followed by two empty lines, or by a form feed when it is

@@ -6,7 +6,8 @@
 namespace tessera::feldspar {
 namespace {
 
-const Pair kG4{formula({65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}), formula({66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0})};
+const Pair kG4{formula({65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}),
+               formula({66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0})};
 
 TEST(Report, WholeReportOfOnePair) {
   // Elkins & Grove run G4 at 1 kbar; the digits from the hand computation.
@@ -83,7 +84,8 @@ TEST(Report, NoCompositionFound) {
             "FUHRMAN AND LINDSLEY (1988) MEAN : NO COMPOSITION FOUND WITH A SUM OF DIFFERENCES BELOW 10000");
   EXPECT_EQ(line_of(lines, "                             PLAGIOCLASE"),
             "                             PLAGIOCLASE   0.000   0.000   0.000");
-  EXPECT_EQ(line_of(lines, "                      POTASSIUM"), "                      POTASSIUM FELDSPAR   0.000   0.000   0.000");
+  EXPECT_EQ(line_of(lines, "                      POTASSIUM"),
+            "                      POTASSIUM FELDSPAR   0.000   0.000   0.000");
   EXPECT_EQ(line_of(lines, "FAILED"), "FAILED TO CONVERGE WITHIN TOLERANCE-TREAT RESULT WITH SUSPICION");
   EXPECT_EQ(line_of(lines, "PRICE"), "PRICE(1985) EQ. 28 GENERAL MODEL : TEMP.=%15914.3");
   EXPECT_EQ(line_of(lines, "TEMPERATURES"), "TEMPERATURES CALCULATED FOR PRESSURE=%1000 KBAR");

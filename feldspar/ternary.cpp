@@ -23,8 +23,8 @@ enum Feldspar { kPlagioclase, kPotassium };
 using Parameters = std::array<float, 7>;
 
 Parameters parameters(float p) {
-  return {18810 + 0.3941f * p, 27320 + 0.3941f * p, 28226.0f,  8471.3f, 52468.16f, 47396.35f - 0.1201f * p,
-          8700.359f - 1.0941f * p};
+  return {18810 + 0.3941f * p,     27320 + 0.3941f * p,    28226.0f, 8471.3f, 52468.16f,
+          47396.35f - 0.1201f * p, 8700.359f - 1.0941f * p};
 }
 
 // The composition terms Q of one component equation for one feldspar, one
@@ -138,7 +138,8 @@ class Search {
     TernaryTemperatures t;
     if (Fault f = evaluate(w_, current_, t); f.code != 0) raise(f);
     const float s = sum_of_differences(t);
-    if (!std::isfinite(s)) fail(error::kOverflow, kLineTernaryDivide, "Fuhrman-Lindsley: overflow in the sum of differences");
+    if (!std::isfinite(s))
+      fail(error::kOverflow, kLineTernaryDivide, "Fuhrman-Lindsley: overflow in the sum of differences");
     consider(t, s);
     ++result_.evaluations;
 

@@ -66,13 +66,13 @@ struct SearchResult {
   // record below is empty (sum kNoComposition, temperatures, mean and
   // fractions 0): there is no composition to report.
   bool found = false;
-  float sum = kNoComposition;  // best sum of differences
+  float sum = kNoComposition;        // best sum of differences
   TernaryTemperatures temperatures;  // of the best pair
   float mean = 0;                    // (T-ab + T-an + T-or) / 3 of the best pair
   PairFractions fractions;           // the best pair
-  int evaluations = 0;  // pairs evaluated, the measured one counted each time it is
-  int skipped = 0;      // points of the pattern passed through without evaluation
-  int rings = 0;        // potassium-feldspar rings run, 1 to 5
+  int evaluations = 0;               // pairs evaluated, the measured one counted each time it is
+  int skipped = 0;                   // points of the pattern passed through without evaluation
+  int rings = 0;                     // potassium-feldspar rings run, 1 to 5
 
   // The fit is poor (best sum above kPoorFit); the result is still reported.
   bool poor_fit() const { return sum > kPoorFit; }

@@ -68,8 +68,8 @@ TEST(CompositionSearch, StopsAfterTheFirstRingOnAGoodFit) {
 
 TEST(CompositionSearch, FullPatternIs626Evaluations) {
   // KL1 never reaches a sum below 10: all five rings, every point evaluated.
-  const SearchResult r =
-      composition_search(measured({61.42f, 23.99f, 0, 5.46f, 7.43f, 1.7f, 0}, {65.39f, 19.61f, 0, 0.93f, 4.79f, 9.28f, 0}), 1000);
+  const SearchResult r = composition_search(
+      measured({61.42f, 23.99f, 0, 5.46f, 7.43f, 1.7f, 0}, {65.39f, 19.61f, 0, 0.93f, 4.79f, 9.28f, 0}), 1000);
   EXPECT_EQ(r.rings, 5);
   EXPECT_EQ(r.evaluations, kMaxEvaluations);
   EXPECT_EQ(r.skipped, 0);
@@ -80,8 +80,8 @@ TEST(CompositionSearch, WrittenGuardSkipsPotassiumPointsWithoutAnorthite) {
   // G2: the alkali feldspar's an of 0.009 goes to 0 or below at points 3 and
   // 4 of the rings with steps 0.01, 0.015 and 0.02; those six points are not
   // searched (6 x 25 points), the rest of the pattern is.
-  const SearchResult r =
-      composition_search(measured({62.79f, 23.24f, 0, 4.52f, 8.51f, 0.94f, 0}, {65.62f, 18.78f, 0, 0.18f, 3.12f, 12.3f, 0}), 2000);
+  const SearchResult r = composition_search(
+      measured({62.79f, 23.24f, 0, 4.52f, 8.51f, 0.94f, 0}, {65.62f, 18.78f, 0, 0.18f, 3.12f, 12.3f, 0}), 2000);
   EXPECT_EQ(r.rings, 5);
   EXPECT_EQ(r.evaluations, kMaxEvaluations - 150);
   EXPECT_EQ(r.skipped, 150);

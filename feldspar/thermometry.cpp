@@ -57,8 +57,7 @@ float price(const PairFractions& x, float pressure) {
   const float upper = (2 - p.ab - p.or_) * (p.ab + p.or_);
   const float lower = ((k.ab + k.or_) * (2 - k.ab - k.or_)) * k.ab;
   const float l = quotient(upper, lower, kLinePrice, "Price: K-feldspar without Na2O") * p.ab;
-  const float d = kEntropy * k.or_ * k.or_ +
-                  kGas * logarithm(l, kLinePrice, "Price: plagioclase without Na2O");
+  const float d = kEntropy * k.or_ * k.or_ + kGas * logarithm(l, kLinePrice, "Price: plagioclase without Na2O");
   return celsius(n, d, kLinePrice, "Price");
 }
 
@@ -66,10 +65,8 @@ float haselton(const PairFractions& x, float pressure) {
   const Fractions& p = x.plagioclase;
   const Fractions& k = x.potassium;
   const float n = common_numerator(x, pressure);
-  const float l = quotient((2 - p.ab) * p.ab * p.ab, k.ab, kLineHaselton,
-                           "Haselton: K-feldspar without Na2O");
-  const float d = kGas * logarithm(l, kLineHaselton, "Haselton: plagioclase without Na2O") +
-                  kEntropy * k.or_ * k.or_;
+  const float l = quotient((2 - p.ab) * p.ab * p.ab, k.ab, kLineHaselton, "Haselton: K-feldspar without Na2O");
+  const float d = kGas * logarithm(l, kLineHaselton, "Haselton: plagioclase without Na2O") + kEntropy * k.or_ * k.or_;
   return celsius(n, d, kLineHaselton, "Haselton");
 }
 
@@ -81,12 +78,12 @@ float whitney_stormer(const Pair& f, const PairFractions& x, float pressure) {
   const float ck = aluminium_term(f.potassium);
   const std::string name = "Whitney-Stormer: ";
   const float lower = (ck * f.potassium.cations[AL2O3]) * k.ab;
-  const float l = quotient(p.ab, lower, kLineWhitney,
-                           name + (k.ab == 0 ? "K-feldspar without Na2O" : "K-feldspar Al term 0")) *
-                  f.plagioclase.cations[AL2O3] * cp;
-  const float d = kEntropy * k.or_ * k.or_ +
-                  kGas * logarithm(l, kLineWhitney,
-                                   name + (p.ab == 0 ? "plagioclase without Na2O" : "an Al term 0 or below"));
+  const float l =
+      quotient(p.ab, lower, kLineWhitney, name + (k.ab == 0 ? "K-feldspar without Na2O" : "K-feldspar Al term 0")) *
+      f.plagioclase.cations[AL2O3] * cp;
+  const float d =
+      kEntropy * k.or_ * k.or_ +
+      kGas * logarithm(l, kLineWhitney, name + (p.ab == 0 ? "plagioclase without Na2O" : "an Al term 0 or below"));
   return celsius(n, d, kLineWhitney, "Whitney-Stormer");
 }
 

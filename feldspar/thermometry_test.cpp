@@ -39,17 +39,32 @@ struct PairCase {
 // fractions recast to oxide weight percent), G4 at 0 and 1000 kbar, and
 // natural-like pairs with an almost anorthite-free plagioclase.
 const PairCase kPairs[] = {
-      {"L3", {50.13f, 31.85f, 0, 14.59f, 2.88f, 0.55f, 0}, {64.73f, 19.07f, 0, 0.63f, 1.91f, 13.66f, 0}, 1, "925.9", "1238.9", "183.4", "816.6", "6.3", "0.708 0.255 0.037 0.031 0.155 0.814", 476, 4},
-      {"KL1", {61.42f, 23.99f, 0, 5.46f, 7.43f, 1.7f, 0}, {65.39f, 19.61f, 0, 0.93f, 4.79f, 9.28f, 0}, 1, "968.1", "1100.0", "764.8", "885.4", "76.0", "0.241 0.642 0.117 0.055 0.410 0.535", 626, 5},
-      {"M1", {58.3f, 26.19f, 0, 8.01f, 6.27f, 1.22f, 0}, {65.14f, 19.29f, 0, 0.72f, 3.4f, 11.45f, 0}, 1, "915.7", "1010.1", "672.0", "885.5", "46.7", "0.385 0.530 0.085 0.050 0.285 0.665", 626, 5},
-      {"G4", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 1, "862.4", "971.6", "786.8", "794.5", "6.1", "0.105 0.742 0.153 0.025 0.483 0.492", 26, 1},
-      {"K1", {61.19f, 24.15f, 0, 5.65f, 7.34f, 1.67f, 0}, {65.45f, 18.95f, 0, 0.37f, 3.19f, 12.04f, 0}, 2, "774.0", "829.6", "662.2", "769.3", "8.6", "0.270 0.655 0.075 0.023 0.282 0.695", 176, 2},
-      {"G2", {62.79f, 23.24f, 0, 4.52f, 8.51f, 0.94f, 0}, {65.62f, 18.78f, 0, 0.18f, 3.12f, 12.3f, 0}, 2, "683.8", "700.9", "613.7", "656.3", "9.2", "0.200 0.747 0.053 0.009 0.256 0.735", 476, 5},
-      {"A1", {65.21f, 21.48f, 0, 2.51f, 9.3f, 1.49f, 0}, {66.07f, 18.98f, 0, 0.25f, 4.65f, 10.05f, 0}, 2, "731.0", "757.9", "678.5", "722.2", "29.3", "0.099 0.797 0.104 0.012 0.418 0.570", 526, 5},
-      {"G4 at 0 kbar", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 0, "847.3", "955.1", "772.8", "792.8", "5.7", "0.110 0.737 0.153 0.025 0.478 0.497", 176, 2},
-      {"G4 at 1000 kbar", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 1000, "15914.3", "17471.4", "14837.2", "0.0", "10000.0", "0.000 0.000 0.000 0.000 0.000 0.000", 626, 5},
-      {"albite An 0.015 and microcline", {68.3f, 19.7f, 0, 0.32f, 11.51f, 0.18f, 0}, {64.24f, 18.3f, 0, 0.02f, 1.3f, 15.14f, 0}, 1, "367.0", "367.1", "365.9", "523.7", "1067.1", "0.035 0.955 0.010 0.001 0.135 0.864", 290, 5},
-      {"anorthoclase and microcline", {66.44f, 20.12f, 0, 0.87f, 9.31f, 2.35f, 0}, {64.24f, 18.3f, 0, 0.02f, 1.3f, 15.14f, 0}, 1, "405.1", "412.3", "399.3", "543.1", "354.8", "0.052 0.821 0.126 0.001 0.135 0.864", 426, 5},
+    // clang-format off
+    {"L3", {50.13f, 31.85f, 0, 14.59f, 2.88f, 0.55f, 0}, {64.73f, 19.07f, 0, 0.63f, 1.91f, 13.66f, 0}, 1,
+     "925.9", "1238.9", "183.4", "816.6", "6.3", "0.708 0.255 0.037 0.031 0.155 0.814", 476, 4},
+    {"KL1", {61.42f, 23.99f, 0, 5.46f, 7.43f, 1.7f, 0}, {65.39f, 19.61f, 0, 0.93f, 4.79f, 9.28f, 0}, 1,
+     "968.1", "1100.0", "764.8", "885.4", "76.0", "0.241 0.642 0.117 0.055 0.410 0.535", 626, 5},
+    {"M1", {58.3f, 26.19f, 0, 8.01f, 6.27f, 1.22f, 0}, {65.14f, 19.29f, 0, 0.72f, 3.4f, 11.45f, 0}, 1,
+     "915.7", "1010.1", "672.0", "885.5", "46.7", "0.385 0.530 0.085 0.050 0.285 0.665", 626, 5},
+    {"G4", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 1,
+     "862.4", "971.6", "786.8", "794.5", "6.1", "0.105 0.742 0.153 0.025 0.483 0.492", 26, 1},
+    {"K1", {61.19f, 24.15f, 0, 5.65f, 7.34f, 1.67f, 0}, {65.45f, 18.95f, 0, 0.37f, 3.19f, 12.04f, 0}, 2,
+     "774.0", "829.6", "662.2", "769.3", "8.6", "0.270 0.655 0.075 0.023 0.282 0.695", 176, 2},
+    {"G2", {62.79f, 23.24f, 0, 4.52f, 8.51f, 0.94f, 0}, {65.62f, 18.78f, 0, 0.18f, 3.12f, 12.3f, 0}, 2,
+     "683.8", "700.9", "613.7", "656.3", "9.2", "0.200 0.747 0.053 0.009 0.256 0.735", 476, 5},
+    {"A1", {65.21f, 21.48f, 0, 2.51f, 9.3f, 1.49f, 0}, {66.07f, 18.98f, 0, 0.25f, 4.65f, 10.05f, 0}, 2,
+     "731.0", "757.9", "678.5", "722.2", "29.3", "0.099 0.797 0.104 0.012 0.418 0.570", 526, 5},
+    {"G4 at 0 kbar", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 0,
+     "847.3", "955.1", "772.8", "792.8", "5.7", "0.110 0.737 0.153 0.025 0.478 0.497", 176, 2},
+    {"G4 at 1000 kbar", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.7f, 0}, {66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}, 1000,
+     "15914.3", "17471.4", "14837.2", "0.0", "10000.0", "0.000 0.000 0.000 0.000 0.000 0.000", 626, 5},
+    {"albite An 0.015, microcline", {68.3f, 19.7f, 0, 0.32f, 11.51f, 0.18f, 0},
+     {64.24f, 18.3f, 0, 0.02f, 1.3f, 15.14f, 0}, 1,
+     "367.0", "367.1", "365.9", "523.7", "1067.1", "0.035 0.955 0.010 0.001 0.135 0.864", 290, 5},
+    {"anorthoclase, microcline", {66.44f, 20.12f, 0, 0.87f, 9.31f, 2.35f, 0},
+     {64.24f, 18.3f, 0, 0.02f, 1.3f, 15.14f, 0}, 1,
+     "405.1", "412.3", "399.3", "543.1", "354.8", "0.052 0.821 0.126 0.001 0.135 0.864", 426, 5},
+    // clang-format on
 };
 
 TEST(Thermometry, PairsAgainstHandComputation) {
@@ -77,7 +92,9 @@ TEST(Thermometry, WhitneyStormerTakesEachFeldsparsOwnAluminiumTerm) {
     f.cations[AL2O3] = al;
     return f;
   };
-  auto expected = [&](float l) { return n / (10.3f * x.potassium.or_ * x.potassium.or_ + 8.3143f * std::log(l)) - 273.15f; };
+  auto expected = [&](float l) {
+    return n / (10.3f * x.potassium.or_ * x.potassium.or_ + 8.3143f * std::log(l)) - 273.15f;
+  };
   // The same Si and Al in both feldspars: L = ab-p / ab-k.
   EXPECT_EQ(temp(whitney_stormer({with(2.7f, 1.3f), with(2.7f, 1.3f)}, x, 1000)),
             temp(expected(x.plagioclase.ab / x.potassium.ab)));
@@ -119,19 +136,28 @@ TEST(Thermometry, MissingEndMembersFailWithTheirMeaning) {
     const char* detail;
   };
   const Case cases[] = {
-      {"Price, no albite in the potassium feldspar", [&] { return price(no_albite_k, 1000); },
-       error::kDivisionByZero, kLinePrice, "Price: K-feldspar without Na2O (division by 0)"},
-      {"Price, no albite in the plagioclase", [&] { return price(no_albite_p, 1000); },
-       error::kIllegalFunctionCall, kLinePrice, "Price: plagioclase without Na2O (log of 0 or less)"},
+      {"Price, no albite in the potassium feldspar", [&] { return price(no_albite_k, 1000); }, error::kDivisionByZero,
+       kLinePrice, "Price: K-feldspar without Na2O (division by 0)"},
+      {"Price, no albite in the plagioclase", [&] { return price(no_albite_p, 1000); }, error::kIllegalFunctionCall,
+       kLinePrice, "Price: plagioclase without Na2O (log of 0 or less)"},
       {"Haselton, no albite in the potassium feldspar", [&] { return haselton(no_albite_k, 1000); },
        error::kDivisionByZero, kLineHaselton, "Haselton: K-feldspar without Na2O (division by 0)"},
       {"Haselton, no albite in the plagioclase", [&] { return haselton(no_albite_p, 1000); },
        error::kIllegalFunctionCall, kLineHaselton, "Haselton: plagioclase without Na2O (log of 0 or less)"},
-      {"Whitney-Stormer, no albite in the potassium feldspar", [&] { return whitney_stormer({al, al}, no_albite_k, 1000); },
+      {"Whitney-Stormer, no albite in the potassium feldspar",
+       [&] {
+         return whitney_stormer({al, al}, no_albite_k, 1000);
+       },
        error::kDivisionByZero, kLineWhitney, "Whitney-Stormer: K-feldspar without Na2O (division by 0)"},
-      {"Whitney-Stormer, no Al in the potassium feldspar", [&] { return whitney_stormer({al, no_al}, good, 1000); },
+      {"Whitney-Stormer, no Al in the potassium feldspar",
+       [&] {
+         return whitney_stormer({al, no_al}, good, 1000);
+       },
        error::kDivisionByZero, kLineWhitney, "Whitney-Stormer: K-feldspar Al term 0 (division by 0)"},
-      {"Whitney-Stormer, Al term below 0", [&] { return whitney_stormer({al3, al}, good, 1000); },
+      {"Whitney-Stormer, Al term below 0",
+       [&] {
+         return whitney_stormer({al3, al}, good, 1000);
+       },
        error::kIllegalFunctionCall, kLineWhitney, "Whitney-Stormer: an Al term 0 or below (log of 0 or less)"},
   };
   for (const Case& c : cases) {
