@@ -1,6 +1,5 @@
 #include "feldspar/thermometry.h"
 
-#include <cmath>
 #include <string>
 
 #include "framework/checked.h"
@@ -13,15 +12,25 @@ namespace {
 constexpr float kGas = 8.3143f;
 constexpr float kEntropy = 10.3f;
 
-// Division and logarithm with the thermometer's own words for the detail.
+// The checked division and logarithm, a zero divisor or a logarithm of 0 or
+// less told in the thermometer's own words: what is missing, then what could
+// not be done.
 float quotient(float a, float b, int line, const std::string& what) {
-  if (b == 0) fail(error::kDivisionByZero, line, what + " (division by 0)");
-  return checked::finite(a / b, line);
+  try {
+    return checked::divide(a, b, line);
+  } catch (ProgramError& e) {
+    if (e.code == error::kDivisionByZero) e.detail = what + " (division by 0)";
+    throw;
+  }
 }
 
 float logarithm(float x, int line, const std::string& what) {
-  if (!(x > 0)) fail(error::kIllegalFunctionCall, line, what + " (log of 0 or less)");
-  return std::log(x);
+  try {
+    return checked::log(x, line);
+  } catch (ProgramError& e) {
+    e.detail = what + " (log of 0 or less)";
+    throw;
+  }
 }
 
 float celsius(float numerator, float denominator, int line, const std::string& name) {
