@@ -62,6 +62,42 @@ std::vector<AnalysisRecord> rare_earths() {
   return out;
 }
 
+// PLG: SIO2A AL2OA FE2OA CAOA NA2OA K2OA BAOA, and KFS: the same oxides in the
+// potassium-feldspar columns (SIO2K ... BAOK); single feldspars of the
+// Smithsonian microbeam standards, the oxides outside the feldspar table
+// left out.
+std::vector<AnalysisRecord> feldspars() {
+  return {
+      make_record("PLG", "PLAGIOCLASE", {51.25f, 30.91f, 0.34f, 13.64f, 3.45f, 0.18f, 0}),
+      make_record("KFS", "ANORTHOCLAS", {66.44f, 20.12f, 0, 0.87f, 9.31f, 2.35f, 0}),
+      make_record("KFS", "MICROCLINE", {64.24f, 18.30f, 0, 0.02f, 1.30f, 15.14f, 0}),
+  };
+}
+
+// FSP: the PLG columns, then the KFS columns.  Coexisting plagioclase and
+// alkali feldspar of Elkins & Grove (1990), Table 5: their mole fractions
+// recast to oxide weight % through NaAlSi3O8, KAlSi3O8 and CaAl2Si2O8 with
+// the feldspar table's molecular weights, to two decimals.  The name carries
+// the run, its temperature and its pressure.
+std::vector<AnalysisRecord> feldspar_pairs() {
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"L3 890C 1KB", {50.13f, 31.85f, 0, 14.59f, 2.88f, 0.55f, 0, 64.73f, 19.07f, 0, 0.63f, 1.91f, 13.66f, 0}},
+      {"KL1 890C 1KB", {61.42f, 23.99f, 0, 5.46f, 7.43f, 1.70f, 0, 65.39f, 19.61f, 0, 0.93f, 4.79f, 9.28f, 0}},
+      {"M1 880C 1KB", {58.30f, 26.19f, 0, 8.01f, 6.27f, 1.22f, 0, 65.14f, 19.29f, 0, 0.72f, 3.40f, 11.45f, 0}},
+      {"G4 800C 1KB", {65.04f, 21.32f, 0, 2.42f, 8.51f, 2.70f, 0, 66.07f, 19.31f, 0, 0.52f, 5.53f, 8.57f, 0}},
+      {"K1 800C 2KB", {61.19f, 24.15f, 0, 5.65f, 7.34f, 1.67f, 0, 65.45f, 18.95f, 0, 0.37f, 3.19f, 12.04f, 0}},
+      {"G2 700C 2KB", {62.79f, 23.24f, 0, 4.52f, 8.51f, 0.94f, 0, 65.62f, 18.78f, 0, 0.18f, 3.12f, 12.30f, 0}},
+      {"A1 700C 2KB", {65.21f, 21.48f, 0, 2.51f, 9.30f, 1.49f, 0, 66.07f, 18.98f, 0, 0.25f, 4.65f, 10.05f, 0}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("FSP", r.name, r.v));
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -69,5 +105,9 @@ int main() {
   std::puts("wrote MINERALS.DAT");
   tessera::write_file_atomically("REE.DAT", tessera::write_analyses(rare_earths()));
   std::puts("wrote REE.DAT");
+  tessera::write_file_atomically("FELDSPAR.DAT", tessera::write_analyses(feldspars()));
+  std::puts("wrote FELDSPAR.DAT");
+  tessera::write_file_atomically("FSPPAIRS.DAT", tessera::write_analyses(feldspar_pairs()));
+  std::puts("wrote FSPPAIRS.DAT");
   return 0;
 }
