@@ -239,5 +239,10 @@ TEST(GarnetResult, DivisionsByZeroNameTheAnalysis) {
   }
 }
 
+TEST(GarnetResult, OverflowIsAFailureNotInfinity) {
+  const Oxides huge = {3e38f, 0, 0, 0, 0, 0, 0, 0, 3e38f};
+  for (bool iron : {false, true}) EXPECT_EQ(error_of([&] { compute(huge, iron); }), error::kOverflow) << iron;
+}
+
 }  // namespace
 }  // namespace tessera::garnet

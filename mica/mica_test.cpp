@@ -215,5 +215,10 @@ TEST(MicaResult, DivisionsByZeroNameTheAnalysis) {
   EXPECT_EQ(detail, "D is 0: no Li-Al octahedral replacement ratio");
 }
 
+TEST(MicaResult, OverflowIsAFailureNotInfinity) {
+  EXPECT_EQ(error_of([] { compute(inputs({{SIO2, 3e38f}, {K2O, 3e38f}})); }), error::kOverflow);
+  EXPECT_EQ(error_of([] { compute(inputs({{SIO2, 50}, {H2O, 3e38f}, {F, 3e38f}})); }), error::kOverflow);
+}
+
 }  // namespace
 }  // namespace tessera::mica
