@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "framework/codes.h"
+#include "framework/datafile.h"
 #include "framework/platform/failure.h"
+#include "tests/harness.h"
 
 namespace tessera::garnet {
 namespace {
@@ -242,6 +246,27 @@ TEST(GarnetResult, DivisionsByZeroNameTheAnalysis) {
 TEST(GarnetResult, OverflowIsAFailureNotInfinity) {
   const Oxides huge = {3e38f, 0, 0, 0, 0, 0, 0, 0, 3e38f};
   for (bool iron : {false, true}) EXPECT_EQ(error_of([&] { compute(huge, iron); }), error::kOverflow) << iron;
+}
+
+std::string demo_file(const char* name) {
+  return testing::slurp(std::filesystem::path(TESSERA_SOURCE_DIR) / "samples" / name);
+}
+
+TEST(GarnetDemoDrive, GarnetsAndTheirStoredRecords) {
+  const std::vector<std::string> codes = parse_code_file(demo_file("CODES"));
+  const std::vector<AnalysisRecord> recs = read_analyses(demo_file("GARNETS.DAT"));
+  ASSERT_EQ(recs.size(), 2u);
+  const Oxides expected[] = {kPyrope, kGrossular};
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    CurrentAnalysis a;
+    a.labels = lookup_code(codes, recs[i].code).value();
+    for (int k = 0; k < recs[i].value_count(); ++k) a.values.push_back(recs[i].value(k));
+    EXPECT_EQ(oxides_of(a), expected[i]) << recs[i].name;
+  }
+  // Every value of a stored record has its label.
+  const std::vector<std::string> gem = lookup_code(codes, "GEM").value();
+  EXPECT_EQ(gem, (std::vector<std::string>{"%UVA ", "%AND ", "%PYR ", "%SPE ", "%GRO ", "%ALM ", "ZERO "}));
+  EXPECT_EQ(gem.size(), stored_values(compute(kPyrope, true)).size());
 }
 
 }  // namespace
