@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/checked.h"
-#include "oxides/cations.h"
+#include "elements/oxides.h"
 
 namespace tessera::garnet {
 
@@ -39,15 +39,15 @@ const std::array<OxideEntry, kOxides> kTable = {{
     {"CAO  ", 0.017831668f, 1},
 }};
 
-Oxides oxides_of(const CurrentAnalysis& a) { return oxides::amounts_of(a, kTable); }
+Oxides oxides_of(const CurrentAnalysis& a) { return elements::amounts_of(a, kTable); }
 
 Formula formula(const Oxides& ox) {
-  const Oxides p = oxides::oxygen_proportions(ox, kTable);
-  const float s = checked::finite(oxides::sum(p), kLineFormula);
+  const Oxides p = elements::oxygen_proportions(ox, kTable);
+  const float s = checked::finite(elements::ordered_sum(p), kLineFormula);
   if (s == 0.0f) fail(error::kDivisionByZero, kLineFormula, "all nine oxides are 0");
   Formula f;
-  f.cations = oxides::on_oxygens(12.0f, s, p, kTable, kLineFormula, kLineCations).atoms;
-  f.sum = checked::finite(oxides::sum(f.cations), kLineCations);
+  f.cations = elements::on_oxygens(12.0f, s, p, kTable, kLineFormula, kLineCations).atoms;
+  f.sum = checked::finite(elements::ordered_sum(f.cations), kLineCations);
   return f;
 }
 
@@ -211,14 +211,14 @@ Result compute(const Oxides& analysed, bool compute_iron) {
   }
   // The totals add in end-member order, not in formula order.
   constexpr Oxide kTotalOrder[] = {SIO2, TIO2, AL2O3, CR2O3, FEO, FE2O3, MNO, MGO, CAO};
-  r.analysed_total = checked::finite(oxides::ordered_sum(r.analysed, kTotalOrder), kLineFormula);
-  r.current_total = checked::finite(oxides::ordered_sum(r.current, kTotalOrder), kLineFormula);
+  r.analysed_total = checked::finite(elements::ordered_sum(r.analysed, kTotalOrder), kLineFormula);
+  r.current_total = checked::finite(elements::ordered_sum(r.current, kTotalOrder), kLineFormula);
   r.table = end_members(r.current);
   return r;
 }
 
 Result compute(const CurrentAnalysis& a, bool compute_iron) {
-  return oxides::naming_failures(a, [&] { return compute(oxides_of(a), compute_iron); });
+  return elements::naming_failures(a, [&] { return compute(oxides_of(a), compute_iron); });
 }
 
 std::vector<float> stored_values(const Result& r) {

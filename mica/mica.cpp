@@ -1,7 +1,7 @@
 #include "mica/mica.h"
 
 #include "framework/checked.h"
-#include "oxides/cations.h"
+#include "elements/oxides.h"
 
 namespace tessera::mica {
 
@@ -43,12 +43,12 @@ Cations cations(const Inputs& in) {
   Cations c;
   constexpr Oxide kTotalOrder[] = {SIO2, TIO2, AL2O3, CR2O3, FE2O3, FEO,  NIO, MNO,  MGO, CAO, NA2O,
                                    K2O,  P2O5, ZRO2,  ZNO,   SNO2,  LI2O, BAO, SRO, RB2O, CS2O};
-  c.anhydrous_total = checked::finite(oxides::ordered_sum(amounts, kTotalOrder), kLineTotal);
+  c.anhydrous_total = checked::finite(elements::ordered_sum(amounts, kTotalOrder), kLineTotal);
 
-  const std::array<float, kOxides> p = oxides::oxygen_proportions(amounts, kTable);
+  const std::array<float, kOxides> p = elements::oxygen_proportions(amounts, kTable);
   constexpr Oxide kOxygenOrder[] = {SIO2, AL2O3, TIO2, CR2O3, FE2O3, FEO,  MNO,  MGO,  ZNO, ZRO2, CAO,
                                     NA2O, K2O,   LI2O, NIO,   SNO2,  RB2O, CS2O, BAO, SRO,  P2O5};
-  const float s = checked::finite(oxides::ordered_sum(p, kOxygenOrder), kLineFactor);
+  const float s = checked::finite(elements::ordered_sum(p, kOxygenOrder), kLineFactor);
   if (s == 0.0f) fail(error::kDivisionByZero, kLineFactor, "none of the 21 oxides is given");
   const float f = s / 44.0f;
   for (int i = 0; i < kOxides; ++i) {
@@ -119,7 +119,7 @@ Result compute(const Inputs& in) {
 }
 
 Result compute(const CurrentAnalysis& a) {
-  return oxides::naming_failures(a, [&] { return compute(inputs_of(a)); });
+  return elements::naming_failures(a, [&] { return compute(inputs_of(a)); });
 }
 
 std::array<float, 9> octahedral_formula(const Cations& c) {

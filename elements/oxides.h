@@ -22,7 +22,7 @@
 #include "framework/checked.h"
 #include "framework/platform/failure.h"
 
-namespace tessera::oxides {
+namespace tessera::elements {
 
 // The amount of each table entry in `a`: the value of the last column that
 // carries its label, 0 when no column does.
@@ -59,7 +59,7 @@ float ordered_sum(const Values& values, const Order& order, float start = 0.0f) 
 
 // The sum of all values, first to last.
 template <std::size_t N>
-float sum(const std::array<float, N>& values) {
+float ordered_sum(const std::array<float, N>& values) {
   float s = 0.0f;
   for (float v : values) s = s + v;
   return s;
@@ -101,4 +101,4 @@ auto naming_failures(const CurrentAnalysis& a, Compute&& compute) -> decltype(co
   }
 }
 
-}  // namespace tessera::oxides
+}  // namespace tessera::elements

@@ -1,6 +1,6 @@
-#include "oxides/cations.h"
+#include "elements/oxides.h"
 
-namespace tessera::oxides {
+namespace tessera::elements {
 
 std::string analysis_named(const CurrentAnalysis& a) {
   std::string record = "record " + std::to_string(a.record);
@@ -9,4 +9,4 @@ std::string analysis_named(const CurrentAnalysis& a) {
   return a.name.substr(0, end + 1) + " (" + record + ")";
 }
 
-}  // namespace tessera::oxides
+}  // namespace tessera::elements
