@@ -42,6 +42,36 @@ std::vector<AnalysisRecord> minerals() {
   return out;
 }
 
+// GAR: SIO2 TIO2 AL2O3 CR2O3 FE2O3 FEO MNO MGO CAO; the Smithsonian garnets.
+std::vector<AnalysisRecord> garnets() {
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"PYROPE", {41.46f, 0.47f, 23.73f, 0, 0, 10.68f, 0.28f, 18.51f, 5.17f}},
+      {"GROSSULAR", {39.47f, 0.39f, 22.27f, 0, 2.77f, 13.76f, 0.59f, 6.55f, 14.39f}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("GAR", r.name, r.v));
+  return out;
+}
+
+// MIC: SIO2 TIO2 AL2O3 FEO MGO K2O H2O; the micas of the microprobe mount.
+std::vector<AnalysisRecord> micas() {
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"BIOTITE", {38.31f, 1.57f, 15.98f, 10.03f, 19.67f, 10.06f, 3.85f}},
+      {"PHLOGOPITE", {43.20f, 0, 12.22f, 0, 28.98f, 11.29f, 4.32f}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("MIC", r.name, r.v));
+  return out;
+}
+
 // REE: *LA *CE *ND *SM *EU *GD *TB *DY *HO *ER *TM *YB *LU, ppm; USGS rock
 // reference materials.  An element the source does not give is not analysed.
 std::vector<AnalysisRecord> rare_earths() {
@@ -109,5 +139,9 @@ int main() {
   std::puts("wrote FELDSPAR.DAT");
   tessera::write_file_atomically("FSPPAIRS.DAT", tessera::write_analyses(feldspar_pairs()));
   std::puts("wrote FSPPAIRS.DAT");
+  tessera::write_file_atomically("GARNETS.DAT", tessera::write_analyses(garnets()));
+  std::puts("wrote GARNETS.DAT");
+  tessera::write_file_atomically("MICAS.DAT", tessera::write_analyses(micas()));
+  std::puts("wrote MICAS.DAT");
   return 0;
 }
