@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "framework/codes.h"
@@ -125,6 +128,31 @@ TEST(CsvImport, EveryTruncationIsReadOrRefusedWithItsLine) {
       EXPECT_EQ(std::string(e.what()).rfind("T.CSV", 0), 0u) << n;
     }
   }
+}
+
+// The command as a user meets it: a bad list writes nothing and says one
+// line; a good one writes the data file and the new code line.
+TEST(CsvCommand, ImportWritesBothFilesOrNothing) {
+  testing::Harness h;
+  h.write("CODES", "1\r\n\"MINSIO2 MGO  \"\r\n");
+  const std::string bin = std::string(TESSERA_BIN_DIR) + "/tessera-csv";
+  auto status = [](const std::string& cmd) {
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  h.write("BAD.CSV", "sample,SIO2\nA,x\n");
+  EXPECT_EQ(status(bin + " import BAD.CSV OUT.DAT NEW 2>err.txt"), 2);
+  EXPECT_EQ(h.read("err.txt"), "tessera-csv: BAD.CSV, line 2: \"x\" under SIO2 is not a number\n");
+  EXPECT_FALSE(h.exists("OUT.DAT"));
+
+  h.write("GOOD.CSV", "sample,SIO2,K2O\nA,50,1\n");
+  EXPECT_EQ(status(bin + " import GOOD.CSV OUT.DAT NEW"), 0);
+  EXPECT_EQ(h.read("CODES"), "2\r\n\"MINSIO2 MGO  \"\r\n\"NEWSIO2 K2O  \"\r\n");
+  EXPECT_EQ(status(bin + " export OUT.DAT >out.csv"), 0);
+  EXPECT_EQ(h.read("out.csv"), "record,code,sample,SIO2,K2O\r\n1,NEW,A,50,1\r\n");
+  EXPECT_EQ(status(bin + " --help >help.txt"), 0);
+  EXPECT_NE(h.read("help.txt").find("tessera-csv"), std::string::npos);
+  EXPECT_EQ(status(bin + " bogus 2>/dev/null"), 2);
 }
 
 }  // namespace
