@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "earlylate/diagram.h"
 #include "framework/analysis.h"
+#include "framework/codes.h"
+#include "framework/datafile.h"
 #include "framework/mbf.h"
 #include "graphics/test_art.h"
 
@@ -20,7 +24,7 @@ using testing::Box;
 using testing::cell;
 using testing::lit_in;
 
-enum { Na = 0, Mg = 1, Si = 3, Sc = 7, Cr = 9, Fe = 11, Ni = 13, Rb = 15, Sb = 20, La = 23, Th = 35, U = 36 };
+enum { Na = 0, Mg = 1, Si = 3, Sc = 7, Cr = 9, Fe = 11, Ni = 13, Rb = 15, Sb = 20, La = 23, Gd = 28, Th = 35, U = 36 };
 
 Values values(std::initializer_list<std::pair<int, float>> given) {
   Values v{};
@@ -95,12 +99,48 @@ TEST(Compare, RatiosBarTopsAndTheNoChangeBand) {
   for (const Case& c : cases) {
     const Bar b = compare(values({{Rb, c.early}}), values({{Rb, c.late}}))[Rb];
     EXPECT_EQ(b.present, c.present) << c.what;
-    EXPECT_FLOAT_EQ(b.d, c.d) << c.what;
-    EXPECT_FLOAT_EQ(b.top, c.top) << c.what;
+    EXPECT_EQ(b.d, c.d) << c.what;
+    EXPECT_EQ(b.top, c.top) << c.what;
     EXPECT_EQ(b.no_change, c.no_change) << c.what;
   }
   // An element missing from both analyses is absent too.
   EXPECT_FALSE(compare(Values{}, Values{})[Na].present);
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The demo drive's early/late file, each record bound to the labels of its
+// code line.
+std::vector<CurrentAnalysis> demo_analyses() {
+  const std::string dir = std::string(TESSERA_SOURCE_DIR) + "/samples/";
+  const std::vector<std::string> codes = parse_code_file(slurp(dir + "CODES"));
+  std::vector<CurrentAnalysis> out;
+  for (const AnalysisRecord& r : read_analyses(slurp(dir + "EARLYLAT.DAT"))) {
+    CurrentAnalysis a;
+    a.name = r.name;
+    a.labels = lookup_code(codes, r.code).value_or(std::vector<std::string>{});
+    for (std::size_t k = 0; k < a.labels.size(); ++k) a.values.push_back(mbf_to_float(r.values.substr(4 * k, 4)));
+    out.push_back(a);
+  }
+  return out;
+}
+
+TEST(DemoDrive, W2AgainstAgv2) {
+  const std::vector<CurrentAnalysis> demo = demo_analyses();
+  ASSERT_EQ(demo.size(), 5u);
+  ASSERT_EQ(demo[1].name, "W-2         ");
+  ASSERT_EQ(demo[3].name, "AGV-2       ");
+  const Bars bars = compare(extract(demo[1]), extract(demo[3]));
+  // W-2 has no Gd, AGV-2 no Sb; every other element is in both.
+  for (int i = 0; i < kElements; ++i) EXPECT_EQ(bars[i].present, i != Sb && i != Gd) << kTable[i].symbol;
+  EXPECT_EQ(bars[Na].top, 270.069214f);  // 2.20 / 4.19
+  EXPECT_EQ(bars[Sc].top, 52.3846130f);  // 36 / 13
+  EXPECT_FLOAT_EQ(bars[Fe].d, 10.83f / 6.69f - 1.0f);  // total iron as FeO in both
 }
 
 class Diagram : public ::testing::Test {

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "framework/analysis.h"
+#include "framework/codes.h"
+#include "framework/datafile.h"
+#include "framework/mbf.h"
 #include "framework/platform/failure.h"
 #include "graphics/test_art.h"
 #include "projection/diagram.h"
@@ -255,6 +260,37 @@ TEST(Page, SampleLinesSumAndTheBlockOfEachCase) {
   EXPECT_EQ(check_message(Kind::kDiNegative), "DI < 0, CHECK ANALYSIS");
   EXPECT_EQ(check_message(Kind::kOlNegative), "OL < 0, CHECK ANALYSIS");
   EXPECT_EQ(check_message(Kind::kTernary), "");
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The demo drive's basalts, each record bound to the labels of its code line.
+TEST(DemoDrive, FiveReferenceMaterials) {
+  const std::string dir = std::string(TESSERA_SOURCE_DIR) + "/samples/";
+  const std::vector<std::string> codes = parse_code_file(slurp(dir + "CODES"));
+  std::vector<Result> results;
+  for (const AnalysisRecord& r : read_analyses(slurp(dir + "BASALTS.DAT"))) {
+    CurrentAnalysis a;
+    a.name = r.name;
+    a.labels = lookup_code(codes, r.code).value_or(std::vector<std::string>{});
+    for (std::size_t k = 0; k < a.labels.size(); ++k) a.values.push_back(mbf_to_float(r.values.substr(4 * k, 4)));
+    results.push_back(compute(extract(a), {}, a.name));
+  }
+  ASSERT_EQ(results.size(), 5u);
+  EXPECT_EQ(results[0].amounts, kBhvo2);
+  EXPECT_EQ(results[1].amounts, kW2);
+  EXPECT_EQ(results[4].amounts, kGsp2);
+  // The basalts and the andesite are silica-saturated; the granodiorite is
+  // peraluminous.
+  const Kind kinds[] = {Kind::kTernary, Kind::kTernary, Kind::kTernary, Kind::kTernary, Kind::kDiNegative};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(results[i].projection.kind, kinds[i]) << i;
+  EXPECT_EQ(results[1].projection.point->x, 120.003967f);
+  EXPECT_EQ(results[3].projection.point->x, 141.692017f);
 }
 
 class Diagram : public ::testing::Test {
