@@ -128,6 +128,67 @@ std::vector<AnalysisRecord> feldspar_pairs() {
   return out;
 }
 
+// BAS: SIO2 TIO2 AL2O3 FE2O3 FEO MNO MGO CAO NA2O K2O P2O5, weight %; USGS
+// rock reference materials.  FE2O3 holds total iron where the certificate
+// gives no split (FEO 0); W-2 has its Fe2O3 and FeO.
+std::vector<AnalysisRecord> basalts() {
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"BHVO-2", {49.9f, 2.73f, 13.5f, 12.3f, 0, 0.1666f, 7.23f, 11.4f, 2.22f, 0.52f, 0.27f}},
+      {"W-2", {52.68f, 1.06f, 15.45f, 1.53f, 8.34f, 0.167f, 6.37f, 10.86f, 2.20f, 0.626f, 0.14f}},
+      {"BCR-2", {54.1f, 2.26f, 13.5f, 13.8f, 0, 0.196f, 3.59f, 7.12f, 3.16f, 1.79f, 0.35f}},
+      {"AGV-2", {59.3f, 1.05f, 16.91f, 6.69f, 0, 0.099f, 1.79f, 5.2f, 4.19f, 2.88f, 0.48f}},
+      {"GSP-2", {66.6f, 0.66f, 14.9f, 4.9f, 0, 0.041f, 0.96f, 2.1f, 2.78f, 5.38f, 0.29f}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("BAS", r.name, r.v));
+  return out;
+}
+
+// ELT: 37 elements from Na to U in order of atomic number, oxides in weight %
+// and the rest in ppm, of the same reference materials:
+//   NA2O MGO AL2O3 SIO2 P2O5 K2O CAO *SC TIO2 *CR MNO FEO *CO *NI *ZN *RB *SR
+//   *Y *ZR *NB *SB *CS *BA *LA *CE *ND *SM *EU *GD *TB *TM *YB *LU *HF *TA
+//   *TH *U
+// FEO is total iron as FeO, Fe2O3T x 0.8998.  An element the source does not
+// give is not analysed.
+std::vector<AnalysisRecord> early_late() {
+  const float NA = tessera::kNotAnalysed;
+  struct Row {
+    const char* name;
+    float fe2o3t;
+    std::vector<float> v;  // FEO taken from fe2o3t
+  };
+  const Row rows[] = {
+      {"BHVO-2", 12.3f, {2.22f, 7.23f, 13.5f, 49.9f, 0.27f, 0.52f, 11.4f, 32, 2.73f, 280, 0.1666f, 0, 45, 119, 103, 9.8f,
+                         389, 26, 172, 18, NA, NA, 130, 15, 38, 25.0f, 6.2f, NA, 6.3f, 0.9f, NA, 2.0f, 0.28f, 4.1f,
+                         1.4f, 1.2f, NA}},
+      {"W-2", 10.83f, {2.20f, 6.37f, 15.45f, 52.68f, 0.14f, 0.626f, 10.86f, 36, 1.06f, 92, 0.167f, 0, 43, 70, 80, 21, 190,
+                       23, 100, 7.9f, 0.79f, 0.99f, 170, 10, 23, 13, 3.3f, 1.0f, NA, 0.63f, 0.38f, 2.1f, 0.33f, 2.6f,
+                       0.5f, 2.4f, 0.53f}},
+      {"BCR-2", 13.8f, {3.16f, 3.59f, 13.5f, 54.1f, 0.35f, 1.79f, 7.12f, 33, 2.26f, 18, 0.196f, 0, 37, NA, 127, 48, 346,
+                        37, 188, NA, NA, 1.1f, 683, 25, 53, 28, 6.7f, 2.0f, 6.8f, 1.07f, 0.54f, 3.5f, 0.51f, 4.8f, NA,
+                        6.2f, 1.69f}},
+      {"AGV-2", 6.69f, {4.19f, 1.79f, 16.91f, 59.3f, 0.48f, 2.88f, 5.2f, 13, 1.05f, 17, 0.099f, 0, 16, 19, 86, 68.6f, 658,
+                        20, 230, 15, NA, 1.16f, 1140, 38, 68, 30, 5.7f, 1.54f, 4.69f, 0.64f, 0.26f, 1.6f, 0.25f, 5.08f,
+                        0.89f, 6.1f, 1.88f}},
+      {"GSP-2", 4.9f, {2.78f, 0.96f, 14.9f, 66.6f, 0.29f, 5.38f, 2.1f, 6.3f, 0.66f, 20, 0.041f, 0, 7.3f, 17, 120, 245,
+                       240, 28, 550, 27, NA, 1.2f, 1340, 180, 410, 200, 27, 2.3f, 12, NA, 0.29f, 1.6f, 0.23f, 14, NA,
+                       105, 2.4f}},
+  };
+  constexpr int kFeo = 11;
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) {
+    std::vector<float> v = r.v;
+    v[kFeo] = r.fe2o3t * 0.8998f;
+    out.push_back(make_record("ELT", r.name, v));
+  }
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -143,5 +204,9 @@ int main() {
   std::puts("wrote GARNETS.DAT");
   tessera::write_file_atomically("MICAS.DAT", tessera::write_analyses(micas()));
   std::puts("wrote MICAS.DAT");
+  tessera::write_file_atomically("BASALTS.DAT", tessera::write_analyses(basalts()));
+  std::puts("wrote BASALTS.DAT");
+  tessera::write_file_atomically("EARLYLAT.DAT", tessera::write_analyses(early_late()));
+  std::puts("wrote EARLYLAT.DAT");
   return 0;
 }
