@@ -437,6 +437,7 @@ void Shell::batch(const std::vector<int>& selection) {
     screen.print("Processing analysis: " + rec.name);
     keyboard.console().show(screen.cells(), screen.cursor());
     program_->analysis(*this, *a);
+    if (program_->batch_done()) break;
   }
 }
 

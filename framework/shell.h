@@ -96,6 +96,9 @@ class Program {
   // first analysis.
   virtual void after_batch_message(Shell&) {}
   virtual void analysis(Shell& shell, const CurrentAnalysis& a) = 0;
+  // Asked after each analysis: true ends the batch there (a program that
+  // needs a fixed number of analyses, counting only those it was handed).
+  virtual bool batch_done() const { return false; }
   // After the last analysis (storing, group diagrams).
   virtual void after_batch(Shell&) {}
   // Restart variant: the program's own items, beyond the data file name.
