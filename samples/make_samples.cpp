@@ -189,6 +189,28 @@ std::vector<AnalysisRecord> early_late() {
   return out;
 }
 
+// MAJ: SIO2 AL2O3 FE2O3 MGO CAO NA2O K2O TIO2 P2O5 MNO H2O FEO, weight %; USGS
+// rock reference materials.  FE2O3 is total iron as Fe2O3; FEO is the
+// analysed ferrous iron where the source gives it (W-2), else not analysed,
+// and so is H2O.
+std::vector<AnalysisRecord> majors() {
+  const float NA = tessera::kNotAnalysed;
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  const Row rows[] = {
+      {"BHVO-2", {49.9f, 13.5f, 12.3f, 7.23f, 11.4f, 2.22f, 0.52f, 2.73f, 0.27f, 0.1666f, NA, NA}},
+      {"W-2", {52.68f, 15.45f, 10.83f, 6.37f, 10.86f, 2.20f, 0.626f, 1.06f, 0.14f, 0.167f, NA, 8.34f}},
+      {"BCR-2", {54.1f, 13.5f, 13.8f, 3.59f, 7.12f, 3.16f, 1.79f, 2.26f, 0.35f, 0.196f, NA, NA}},
+      {"AGV-2", {59.3f, 16.91f, 6.69f, 1.79f, 5.2f, 4.19f, 2.88f, 1.05f, 0.48f, 0.099f, NA, NA}},
+      {"GSP-2", {66.6f, 14.9f, 4.9f, 0.96f, 2.1f, 2.78f, 5.38f, 0.66f, 0.29f, 0.041f, NA, NA}},
+  };
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("MAJ", r.name, r.v));
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -208,5 +230,7 @@ int main() {
   std::puts("wrote BASALTS.DAT");
   tessera::write_file_atomically("EARLYLAT.DAT", tessera::write_analyses(early_late()));
   std::puts("wrote EARLYLAT.DAT");
+  tessera::write_file_atomically("MAJORS.DAT", tessera::write_analyses(majors()));
+  std::puts("wrote MAJORS.DAT");
   return 0;
 }
