@@ -52,6 +52,7 @@ class FormulaProgram : public Program {
 const ProgramInfo& program_info() {
   static const ProgramInfo info{
       .name = "KVOXYNRM",
+      .summary = "mineral formula on any number of oxygens",
       .reminder = {},
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,

@@ -601,6 +601,7 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
 }
 
 int program_main(int argc, char** argv, const ProgramInfo& info) {
+  if (std::optional<int> answered = answer_help(argc, argv, info.name, info.summary)) return *answered;
   return run_platform_main(argc, argv, [&](Platform& p) { run_shell(p, info); });
 }
 

@@ -128,6 +128,7 @@ enum class Selection {
 
 struct ProgramInfo {
   std::string name = {};                   // "KVOXYNRM"
+  std::string summary = {};                // one line for --help and the launcher
   std::vector<std::string> reminder = {};  // print-screen reminder lines; empty: none
   EndOfRun end_of_run = EndOfRun::kReturn;
   // When the user answers "N" to "Use this file (Y/N)?": true asks the

@@ -97,6 +97,7 @@ class IronProgram : public Program {
 const ProgramInfo& program_info() {
   static const ProgramInfo info{
       .name = "KVIRONOX",
+      .summary = "ferric and ferrous iron of whole-rock analyses, and 100 % anhydrous recalculation",
       .reminder = {},
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,

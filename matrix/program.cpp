@@ -33,6 +33,7 @@ class MatrixProgram : public Program {
 const ProgramInfo& program_info() {
   static const ProgramInfo info{
       .name = "KVMATRIX",
+      .summary = "correlation matrix of every column of a set of analyses",
       .reminder = {},
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,

@@ -237,6 +237,9 @@ class ReeProgram : public Program {
 ProgramInfo program_info(const DisplayProfile& profile) {
   return ProgramInfo{
       .name = profile.name,
+      .summary = profile.plot_mode == GraphicsMode::kEga
+                     ? "rare-earth-element tables and chondrite-normalized diagrams (EGA)"
+                     : "rare-earth-element tables and chondrite-normalized diagrams (CGA)",
       .reminder = profile.reminder,
       .end_of_run = EndOfRun::kRestart,
       .reask_questions = false,
