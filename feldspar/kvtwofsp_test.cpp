@@ -94,8 +94,10 @@ TEST_F(Kvtwofsp, ThermometryOfTheDemoPairsTwoToAPageAndTheRestart) {
   auto r = run("RX1<ENTER>T1<ENTER>FSPPAIRS.DAT<ENTER>A<ENTER>YY "
                "RT2<ENTER><ENTER><ENTER>YNX<DOWN>X<DOWN>X<ESC> <ESC>");
   ASSERT_EQ(r.status, 0);
+  // The question stays through X, 1 and Enter until T (four key waits), and
+  // is asked once more after the restart.
   EXPECT_EQ(r.screens_with("COMPUTE AND STORE FELDSPAR END MEMBERS OR DO FELDSPAR GEOTHERMOMETRY (E/T) ?"), 4 + 1);
-  EXPECT_NE(r.first_showing("PRESSURE (IN KBAR) FOR THESE CALCULATIONS =? 1"), "");
+  EXPECT_EQ(row_of(r.first_showing("PRESSURE"), 1), "PRESSURE (IN KBAR) FOR THESE CALCULATIONS =?");
   // The second run offers the carried data file.
   EXPECT_NE(r.first_showing(" Current Data File: A:FSPPAIRS.DAT"), "");
   for (int n = 1; n <= 5; ++n) EXPECT_FALSE(h.exists("TEMP" + std::to_string(n) + ".TMP")) << n;
