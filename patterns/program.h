@@ -15,8 +15,8 @@
 // each followed by an empty line: on the character grid of the picture when
 // the output screen is a graphics screen, else on the text screen.
 //
-// Row is the program's table row: it has at least `name` and `values` (an
-// elements::Values array, in ppm).
+// Row is the program's table row of one analysis; its `values` (an
+// elements::Values array) are the element values in ppm.
 #pragma once
 
 #include <map>
