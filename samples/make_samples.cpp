@@ -211,6 +211,41 @@ std::vector<AnalysisRecord> majors() {
   return out;
 }
 
+// RCK: SIO2 TIO2 AL2O3 FE2O3 MNO MGO CAO NA2O K2O P2O5 *LA *CE *ND *SM *EU *GD
+// *TB *DY *HO *ER *TM *YB *LU *RB *BA *TH *U *NB *TA *SR *ZR *HF *Y *SC *CR *CO
+// *NI *ZN *CS; oxides in weight % (FE2O3 total iron), trace elements in ppm;
+// USGS rock reference materials.  An element the source does not give is not
+// analysed.
+std::vector<AnalysisRecord> rocks() {
+  const float NA = tessera::kNotAnalysed;
+  struct Row {
+    const char* name;
+    std::vector<float> v;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"BHVO-2", {49.9f, 2.73f, 13.5f, 12.3f, 0.1666f, 7.23f, 11.4f, 2.22f, 0.52f, 0.27f,
+                  15, 38, 25.0f, 6.2f, NA, 6.3f, 0.9f, NA, 1.04f, NA, NA, 2.0f, 0.28f,
+                  9.8f, 130, 1.2f, NA, 18, 1.4f, 389, 172, 4.1f, 26, 32, 280, 45, 119, 103, NA}},
+      {"W-2", {52.68f, 1.06f, 15.45f, 10.83f, 0.167f, 6.37f, 10.86f, 2.20f, 0.626f, 0.14f,
+               10, 23, 13, 3.3f, 1.0f, NA, 0.63f, 3.6f, 0.76f, 2.5f, 0.38f, 2.1f, 0.33f,
+               21, 170, 2.4f, 0.53f, 7.9f, 0.5f, 190, 100, 2.6f, 23, 36, 92, 43, 70, 80, 0.99f}},
+      {"BCR-2", {54.1f, 2.26f, 13.5f, 13.8f, 0.196f, 3.59f, 7.12f, 3.16f, 1.79f, 0.35f,
+                 25, 53, 28, 6.7f, 2.0f, 6.8f, 1.07f, NA, 1.33f, NA, 0.54f, 3.5f, 0.51f,
+                 48, 683, 6.2f, 1.69f, NA, NA, 346, 188, 4.8f, 37, 33, 18, 37, NA, 127, 1.1f}},
+      {"AGV-2", {59.3f, 1.05f, 16.91f, 6.69f, 0.099f, 1.79f, 5.2f, 4.19f, 2.88f, 0.48f,
+                 38, 68, 30, 5.7f, 1.54f, 4.69f, 0.64f, 3.6f, 0.71f, 1.79f, 0.26f, 1.6f, 0.25f,
+                 68.6f, 1140, 6.1f, 1.88f, 15, 0.89f, 658, 230, 5.08f, 20, 13, 17, 16, 19, 86, 1.16f}},
+      {"GSP-2", {66.6f, 0.66f, 14.9f, 4.9f, 0.041f, 0.96f, 2.1f, 2.78f, 5.38f, 0.29f,
+                 180, 410, 200, 27, 2.3f, 12, NA, 6.1f, 1.0f, 2.2f, 0.29f, 1.6f, 0.23f,
+                 245, 1340, 105, 2.4f, 27, NA, 240, 550, 14, 28, 6.3f, 20, 7.3f, 17, 120, 1.2f}},
+  };
+  // clang-format on
+  std::vector<AnalysisRecord> out;
+  for (const Row& r : rows) out.push_back(make_record("RCK", r.name, r.v));
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -232,5 +267,7 @@ int main() {
   std::puts("wrote EARLYLAT.DAT");
   tessera::write_file_atomically("MAJORS.DAT", tessera::write_analyses(majors()));
   std::puts("wrote MAJORS.DAT");
+  tessera::write_file_atomically("SPIDER.DAT", tessera::write_analyses(rocks()));
+  std::puts("wrote SPIDER.DAT");
   return 0;
 }
