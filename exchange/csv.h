@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/table.h"
 #include "framework/datafile.h"
 
 namespace tessera::exchange {
@@ -23,7 +24,7 @@ struct CsvError : std::runtime_error {
       : std::runtime_error(file + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + what) {}
 };
 
-inline constexpr int kMaxCsvColumns = 50;
+inline constexpr int kMaxCsvColumns = kMaxColumns;
 
 // Fields of each row (RFC 4180); `rows_at` gets the line on which each row
 // starts.  A quote left open is a fault.
@@ -37,27 +38,16 @@ std::string csv_field(std::string_view text);
 // the same single.
 std::string value_text(float v);
 
-// The records of a data file as CSV.  A file that mixes codes gets the union
-// of their labels in first-seen order (a label standing twice in a code line
-// gives two columns); a record's cell for a label its code line lacks, or
-// past its values, is empty.  A code without a code line is a fault.
+// The records of a data file as CSV, by the rules of table.h: the union of
+// the labels, a cell for a label its code line lacks is empty, a code without
+// a code line is a fault.
 std::string export_csv(const std::vector<AnalysisRecord>& records, const std::vector<std::string>& code_lines,
                        const std::string& file, const std::string& codes_file);
 
-struct Imported {
-  std::vector<AnalysisRecord> records;
-  std::vector<std::string> new_code_lines;  // for codes the sample code file lacks
-};
-
 // The reverse: each row's code from its "code" column when there is one, else
-// `default_code`.  A code that has a code line keeps its labels (a row that
-// fills a column the code line lacks is refused); a new code gets the label
-// columns its rows fill, in header order.
+// `default_code`, and the records placed by the rules of table.h.  A fault of
+// the table is reported at the line of its row (of the header for a label).
 Imported import_csv(std::string_view text, const std::string& file, const std::string& default_code,
                     const std::vector<std::string>& code_lines);
-
-// A sample code file's text with `added` appended as quoted code lines and
-// the count at its head raised to match.
-std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added);
 
 }  // namespace tessera::exchange

@@ -1,0 +1,147 @@
+#include "exchange/table.h"
+
+#include <algorithm>
+#include <map>
+
+#include "framework/codes.h"
+
+namespace tessera::exchange {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::vector<Column> columns_of(const std::vector<std::string>& labels) {
+  std::vector<Column> out;
+  std::map<std::string, int> seen;
+  for (const std::string& l : labels) {
+    std::string name = trimmed(l);
+    out.push_back({name, seen[name]++});
+  }
+  return out;
+}
+
+std::optional<std::string> label_fault(std::string_view label) {
+  const std::string name(label);
+  if (name.size() > 5) return "label \"" + name + "\" is longer than 5 characters";
+  if (name.find('"') != std::string::npos) return "label \"" + name + "\" holds a quote";
+  return std::nullopt;
+}
+
+Table table_of(const std::vector<AnalysisRecord>& records, const std::vector<std::string>& code_lines,
+               const std::string& codes_file) {
+  Table t;
+  std::vector<std::vector<Column>> per_record;
+  for (const AnalysisRecord& r : records) {
+    std::optional<std::vector<std::string>> labels = lookup_code(code_lines, r.code);
+    if (!labels) throw TableError(TableError::kWhole, "code \"" + r.code + "\" has no code line in " + codes_file);
+    per_record.push_back(columns_of(*labels));
+    for (const Column& c : per_record.back())
+      if (std::find(t.columns.begin(), t.columns.end(), c) == t.columns.end()) t.columns.push_back(c);
+  }
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const AnalysisRecord& r = records[k];
+    TableRow row{r.code, r.name, {}};
+    const std::vector<Column>& cols = per_record[k];
+    for (const Column& c : t.columns) {
+      const auto at = std::find(cols.begin(), cols.end(), c);
+      const int i = static_cast<int>(at - cols.begin());
+      if (at != cols.end() && i < r.value_count())
+        row.cells.emplace_back(r.value(i));
+      else
+        row.cells.emplace_back();
+    }
+    t.rows.push_back(std::move(row));
+  }
+  return t;
+}
+
+Imported records_of(const Table& table, const std::vector<std::string>& code_lines) {
+  const std::vector<Column>& columns = table.columns;
+  const std::vector<TableRow>& rows = table.rows;
+  if (rows.size() > static_cast<std::size_t>(kMaxAnalyses))
+    throw TableError(TableError::kWhole, std::to_string(rows.size()) + " rows; a data file holds at most " +
+                                             std::to_string(kMaxAnalyses));
+  std::vector<std::string> codes;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::string code = trimmed(rows[k].code);
+    const int row = static_cast<int>(k);
+    if (code.empty()) throw TableError(row, "no sample code");
+    if (code.size() > 3) throw TableError(row, "sample code \"" + code + "\" is longer than 3 characters");
+    codes.push_back(std::move(code));
+  }
+
+  // The columns of each code: its code line's, or those its rows fill.
+  Imported out;
+  std::map<std::string, std::vector<int>> order;  // code -> table column indices in value order (-1: none)
+  std::vector<std::string> known = code_lines;
+  for (const std::string& code : codes) {
+    if (order.count(code)) continue;
+    std::vector<int> idx;
+    if (std::optional<std::vector<std::string>> labels = lookup_code(known, code)) {
+      for (const Column& c : columns_of(*labels)) {
+        auto it = std::find(columns.begin(), columns.end(), c);
+        idx.push_back(it == columns.end() ? -1 : static_cast<int>(it - columns.begin()));
+      }
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (codes[k] != code) continue;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+          if (rows[k].cells[c] && std::find(idx.begin(), idx.end(), static_cast<int>(c)) == idx.end())
+            throw TableError(static_cast<int>(k),
+                             "code " + code + " exists with other labels (no " + columns[c].label + ")");
+      }
+    } else {
+      std::string line = padded(code, 3);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        bool filled = false;
+        for (std::size_t k = 0; k < rows.size(); ++k) filled |= codes[k] == code && rows[k].cells[c].has_value();
+        if (!filled) continue;
+        idx.push_back(static_cast<int>(c));
+        line += padded(columns[c].label, 5);
+      }
+      if (known.size() >= static_cast<std::size_t>(kMaxCodeLines))
+        throw TableError(TableError::kWhole,
+                         "the sample code file holds " + std::to_string(kMaxCodeLines) + " code lines already");
+      known.push_back(line);
+      out.new_code_lines.push_back(line);
+    }
+    order[code] = std::move(idx);
+  }
+
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const TableRow& row = rows[k];
+    const std::vector<int>& idx = order[codes[k]];
+    std::vector<float> values;
+    std::size_t last = 0;
+    for (std::size_t v = 0; v < idx.size(); ++v)
+      if (idx[v] >= 0 && row.cells[static_cast<std::size_t>(idx[v])]) last = v + 1;
+    for (std::size_t v = 0; v < last; ++v) {
+      const int c = idx[v];
+      values.push_back(c >= 0 ? row.cells[static_cast<std::size_t>(c)].value_or(0.0f) : 0.0f);
+    }
+    // A name longer than the 12 characters of a sample name keeps its first 12.
+    out.records.push_back(make_record(codes[k], row.name.substr(0, 12), values));
+  }
+  return out;
+}
+
+std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added) {
+  std::string out = std::to_string(lines.size() + added.size()) + "\r\n";
+  for (const std::string& l : lines) out += "\"" + l + "\"\r\n";
+  for (const std::string& l : added) out += "\"" + l + "\"\r\n";
+  return out;
+}
+
+}  // namespace tessera::exchange
