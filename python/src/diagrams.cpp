@@ -1,0 +1,147 @@
+// The diagrams of the programs drawn into memory: the same drawing functions
+// on a canvas of the program's graphics mode, handed back as the picture's
+// pixels and its PNG image.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "earlylate/diagram.h"
+#include "framework/platform/failure.h"
+#include "framework/platform/picture.h"
+#include "graphics/canvas.h"
+#include "graphics/font.h"
+#include "projection/diagram.h"
+#include "python/src/bindings.h"
+#include "python/src/rows.h"
+#include "rareearth/diagram.h"
+#include "spider/diagram.h"
+#include "spider/profile.h"
+
+namespace tessera::python {
+
+namespace {
+
+py::dict picture_of(const Canvas& g) {
+  const Picture& p = g.picture();
+  py::array_t<std::uint8_t> pixels({p.height, p.width});
+  std::copy(p.pixels.begin(), p.pixels.end(), pixels.mutable_data());
+  py::list palette;
+  for (const Rgb& c : p.palette) palette.append(py::make_tuple(c.r, c.g, c.b));
+  py::dict d;
+  d["pixels"] = pixels;
+  d["palette"] = palette;
+  d["png"] = py::bytes(encode_png(p));
+  return d;
+}
+
+// Draws on a fresh canvas of `mode`; a failure of the drawing (a logarithm of
+// a value not above 0) or a missing font becomes a Python error.
+py::dict drawn(GraphicsMode mode, const std::function<void(Canvas&)>& draw) {
+  Canvas g;
+  try {
+    g.set_mode(mode);
+    draw(g);
+  } catch (const ProgramError& e) {
+    throw py::value_error(reason_of(e));
+  } catch (const FontError& e) {
+    throw std::runtime_error(e.what());
+  }
+  return picture_of(g);
+}
+
+const DisplayProfile& profile_of(const std::string& program, const std::string& display) {
+  if (display != "EGA" && display != "CGA") throw py::value_error("the display is \"EGA\" or \"CGA\"");
+  const bool ega = display == "EGA";
+  if (program == "ree") return ega ? rareearth::kEgaProfile : rareearth::kCgaProfile;
+  return ega ? spider::kEgaProfile : spider::kCgaProfile;
+}
+
+template <std::size_t N>
+std::vector<elements::Values<N>> rows_of(const py::array_t<float, py::array::c_style | py::array::forcecast>& a) {
+  if (a.ndim() != 2 || a.shape(1) != static_cast<py::ssize_t>(N))
+    throw py::value_error(std::to_string(N) + " values per analysis are needed");
+  std::vector<elements::Values<N>> rows(static_cast<std::size_t>(a.shape(0)));
+  const auto v = a.unchecked<2>();
+  for (py::ssize_t i = 0; i < a.shape(0); ++i)
+    for (std::size_t k = 0; k < N; ++k) rows[static_cast<std::size_t>(i)][k] = v(i, static_cast<py::ssize_t>(k));
+  return rows;
+}
+
+// An element pattern diagram of the analyses `series` (normalized values,
+// one row each) with element labels from `label_values`.  An analysis the
+// diagram cannot draw (the program would stop on it) is left out and named in
+// "skipped" with its reason; the others are drawn as the program draws them.
+template <std::size_t N, class Draw>
+py::dict pattern_diagram(const DisplayProfile& p, const py::array_t<float, py::array::c_style | py::array::forcecast>& series,
+                         const std::vector<float>& label_values, Draw draw) {
+  std::vector<elements::Values<N>> rows = rows_of<N>(series);
+  if (label_values.size() != N) throw py::value_error("one label value per element is needed");
+  elements::Values<N> labels{};
+  std::copy(label_values.begin(), label_values.end(), labels.begin());
+  std::vector<elements::Values<N>> drawable;
+  py::list skipped;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Canvas trial;
+    try {
+      trial.set_mode(p.plot_mode);
+      draw(trial, p, std::vector<elements::Values<N>>{rows[i]}, labels);
+      drawable.push_back(rows[i]);
+    } catch (const ProgramError& e) {
+      skipped.append(py::make_tuple(i, reason_of(e)));
+    } catch (const FontError& e) {
+      throw std::runtime_error(e.what());
+    }
+  }
+  py::dict d = drawn(p.plot_mode, [&](Canvas& g) { draw(g, p, drawable, labels); });
+  d["skipped"] = skipped;
+  return d;
+}
+
+py::dict ree_diagram(const py::array_t<float, py::array::c_style | py::array::forcecast>& series,
+                     const std::vector<float>& label_values, const std::string& display) {
+  return pattern_diagram<rareearth::kElements>(profile_of("ree", display), series, label_values,
+                                               [](Canvas& g, const DisplayProfile& p, const auto& s, const auto& l) {
+                                                 rareearth::draw_diagram(g, p, s, l);
+                                               });
+}
+
+py::dict spider_diagram(const py::array_t<float, py::array::c_style | py::array::forcecast>& series,
+                        const std::vector<float>& label_values, const std::string& display) {
+  return pattern_diagram<spider::kElements>(profile_of("spider", display), series, label_values,
+                                            [](Canvas& g, const DisplayProfile& p, const auto& s, const auto& l) {
+                                              spider::draw_diagram(g, p, s, l);
+                                            });
+}
+
+py::dict earlylate_diagram(const std::vector<float>& early, const std::vector<float>& late) {
+  if (early.size() != earlylate::kElements || late.size() != earlylate::kElements)
+    throw py::value_error("37 values per analysis are needed");
+  earlylate::Values e{}, l{};
+  std::copy(early.begin(), early.end(), e.begin());
+  std::copy(late.begin(), late.end(), l.begin());
+  const earlylate::Bars bars = earlylate::compare(e, l);
+  return drawn(GraphicsMode::kEga, [&](Canvas& g) { earlylate::draw_diagram(g, bars); });
+}
+
+py::dict projection_diagram(const py::array_t<float, py::array::c_style | py::array::forcecast>& points) {
+  if (points.ndim() != 2 || points.shape(1) != 2) throw py::value_error("points are pairs of x and y");
+  std::vector<projection::Point> p;
+  const auto v = points.unchecked<2>();
+  for (py::ssize_t i = 0; i < points.shape(0); ++i) p.push_back({v(i, 0), v(i, 1)});
+  return drawn(GraphicsMode::kCga, [&](Canvas& g) { projection::draw_diagram(g, p); });
+}
+
+}  // namespace
+
+void bind_diagrams(py::module_& m) {
+  m.def("ree_diagram", &ree_diagram);
+  m.def("spider_diagram", &spider_diagram);
+  m.def("earlylate_diagram", &earlylate_diagram);
+  m.def("projection_diagram", &projection_diagram);
+}
+
+}  // namespace tessera::python

@@ -1,0 +1,36 @@
+"""TESSERA for Python: the suite's data files, computations and diagrams.
+
+    import tessera
+    df = tessera.read("MINERALS.DAT")            # record, code, sample + one float32 column per label
+    f = tessera.formula(df, oxygens=4)           # cations per formula unit, as the formula program prints them
+    n = tessera.normalize(df, reference="CI_SM89")
+    tessera.write(f, "FORMULA.DAT", code="FRM")
+
+Every figure comes from the same C++ functions the programs call, in single
+precision: the same numbers, digit for digit.
+
+Data files      read, write, markers, stored
+Computations    formula, garnet, mica, feldspar, thermometry, iron_partition,
+                anhydrous, ree, mineral_matrix, spider, normalize, projection,
+                early_late, correlation
+References      references (the named sets normalize knows, with citations)
+Diagrams        ree_diagram, spider_diagram, early_late_diagram,
+                projection_diagram (objects that show themselves in a notebook)
+"""
+
+from . import _core
+from ._frames import AnalysisError
+from .computations import (anhydrous, correlation, early_late, feldspar, formula, garnet, iron_partition, mica,
+                           mineral_matrix, projection, ree, spider, thermometry)
+from .diagrams import Diagram, early_late_diagram, projection_diagram, ree_diagram, spider_diagram
+from .files import STORED, markers, read, stored, write
+from .references import normalize, references
+
+__version__ = _core.VERSION
+
+__all__ = [
+    "AnalysisError", "Diagram", "STORED", "anhydrous", "correlation", "early_late", "early_late_diagram", "feldspar",
+    "formula", "garnet", "iron_partition", "markers", "mica", "mineral_matrix", "normalize", "projection",
+    "projection_diagram", "read", "ree", "ree_diagram", "references", "spider", "spider_diagram", "stored",
+    "thermometry", "write",
+]
