@@ -27,15 +27,7 @@ constexpr Oxides kRoomZero = {44.21f, 25.12f, 0, 0, 0, 0, 0, 29.75f, 0};
 
 float total_iron(const Oxides& o) { return o[FEO] + 0.8998f * o[FE2O3]; }
 
-int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    if (detail) *detail = e.detail;
-    return e.code;
-  }
-  return 0;
-}
+using testing::error_of;
 
 TEST(GarnetFormula, PyropeOnTwelveOxygens) {
   // Hand computation in single precision, every operation rounded to float

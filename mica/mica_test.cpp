@@ -55,15 +55,7 @@ const Inputs kLepidolite = inputs({{SIO2, 51.0f},
                                    {MNO, 0.4f},
                                    {FEO, 0.2f}});
 
-int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    if (detail) *detail = e.detail;
-    return e.code;
-  }
-  return 0;
-}
+using testing::error_of;
 
 TEST(MicaCations, BiotiteOnTwentyTwoOxygens) {
   // Hand computation in single precision, every operation rounded to float

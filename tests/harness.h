@@ -105,6 +105,18 @@ inline int pictures_in(const std::filesystem::path& dir) {
 // empty picture when the file cannot be read.
 Picture load_png(const std::filesystem::path& file);
 
+// The failure number `f` raises (0 when it raises none); its detail line
+// into `detail` when given.
+inline int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    if (detail) *detail = e.detail;
+    return e.code;
+  }
+  return 0;
+}
+
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
   std::optional<ProgramError> error;
@@ -205,6 +217,18 @@ class Harness {
  private:
   std::filesystem::path dir_;
   std::filesystem::path old_cwd_;
+};
+
+// A harness for diagram programs: every run writes its pictures into the
+// folder "pics", read back by number.
+class PictureHarness : public Harness {
+ public:
+  PictureHarness() { std::filesystem::create_directory(path("pics")); }
+  RunResult run(const ProgramInfo& info, const std::string& script) {
+    return Harness::run(info, script, path("pics").string());
+  }
+  Picture picture(int n) const { return load_png(path("pics") / ("picture-" + std::to_string(n) + ".png")); }
+  int pictures() const { return pictures_in(path("pics")); }
 };
 
 }  // namespace tessera::testing
