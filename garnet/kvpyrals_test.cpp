@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "framework/codes.h"
 #include "framework/datafile.h"
 #include "garnet/garnet.h"
 #include "garnet/page.h"
@@ -43,20 +42,9 @@ class Kvpyrals : public ::testing::Test {
  protected:
   void SetUp() override { h.use_sample("CODES"); }
   testing::RunResult run(const std::string& keys) { return h.run(program_info(), keys); }
-  // The stored records, each with its values bound to the labels of its
-  // code line in the sample code file.
+  // The stored records, bound to the labels of the sample code file.
   std::vector<CurrentAnalysis> read_back(const std::string& file) const {
-    const std::vector<std::string> codes = parse_code_file(h.read("CODES"));
-    std::vector<CurrentAnalysis> out;
-    for (const AnalysisRecord& rec : read_analyses(h.read(file))) {
-      CurrentAnalysis a;
-      a.code = rec.code;
-      a.name = rec.name;
-      a.labels = lookup_code(codes, rec.code).value_or(std::vector<std::string>{});
-      for (int k = 0; k < rec.value_count(); ++k) a.values.push_back(rec.value(k));
-      out.push_back(a);
-    }
-    return out;
+    return testing::bound_analyses(h.read(file), h.read("CODES"));
   }
   Harness h;
 };

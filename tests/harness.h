@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/analysis.h"
 #include "framework/platform/failure.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
@@ -104,6 +105,11 @@ inline int pictures_in(const std::filesystem::path& dir) {
 // A picture-N.png back as a picture: 1 for a lit pixel, 0 for black; an
 // empty picture when the file cannot be read.
 Picture load_png(const std::filesystem::path& file);
+
+// The records of a data file image, each bound to the labels of its code
+// line in the sample code file text, as a program's batch receives them; a
+// record whose code has no code line gets no labels.
+std::vector<CurrentAnalysis> bound_analyses(std::string_view data_file, std::string_view sample_code_file);
 
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
