@@ -1,3 +1,6 @@
+// Garnet formula, iron refinement and end members.  The expected numbers
+// come from an independent single-precision hand computation (hand_check.py:
+// every operation rounded to float32, in the written order).
 #include "garnet/garnet.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Mica cations, aluminium split and half-cell statistics.  The expected
+// numbers come from an independent single-precision hand computation
+// (hand_check.py: every operation rounded to float32, in the stated orders).
 #include "mica/mica.h"
 
 #include <gtest/gtest.h>
