@@ -1,5 +1,6 @@
 #include "formula/program.h"
 
+#include "elements/oxides.h"
 #include "formula/formula.h"
 #include "framework/format.h"
 
@@ -16,8 +17,7 @@ class FormulaProgram : public Program {
   }
 
   void analysis(Shell& shell, const CurrentAnalysis& a) override {
-    std::array<float, kOxides> amounts{};
-    for (int i = 0; i < kOxides; ++i) amounts[i] = a.value_of(kTable[i].label);
+    const std::array<float, kOxides> amounts = elements::amounts_of(a, kTable);
     Result r = compute(amounts, oxygens_);
     print_page(shell.printer, a.name, amounts, r);
   }

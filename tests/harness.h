@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/analysis.h"
 #include "framework/platform/failure.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
@@ -116,6 +117,11 @@ inline int error_of(const std::function<void()>& f, std::string* detail = nullpt
   }
   return 0;
 }
+
+// The records of a data file image, each bound to the labels of its code
+// line in the sample code file text, as a program's batch receives them; a
+// record whose code has no code line gets no labels.
+std::vector<CurrentAnalysis> bound_analyses(std::string_view data_file, std::string_view sample_code_file);
 
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
