@@ -211,12 +211,13 @@ RunResult Machine::go(const CurrentAnalysis& analysis) {
 
   const int steps = p_.size();
   RunEvents* events = c_.events;
+  const std::atomic<bool>* stop = c_.stop;
   Next next = Next::kStep;
   int step = s_.counter;
   try {
     while (s_.counter <= steps) {
       step = s_.counter;
-      if (events && events->stop_requested()) {
+      if (stop && stop->load(std::memory_order_relaxed)) {
         r.outcome = Outcome::kStopped;
         break;
       }

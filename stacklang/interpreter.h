@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -108,8 +109,6 @@ struct FinishedPoint {
 class RunEvents {
  public:
   virtual ~RunEvents() = default;
-  // Asked before every step; true stops the run between two steps.
-  virtual bool stop_requested() { return false; }
   virtual void trace_started() {}  // TRON: the trace header goes to the printer
   virtual void traced(const TraceStep&) {}
   virtual void point_finished(const FinishedPoint&) {}
@@ -128,6 +127,10 @@ struct RunControl {
   Selection selection = Selection::kFileOrder;
   ChainSource* chain = nullptr;  // file order; without one CHAIN is on the last record
   RunEvents* events = nullptr;
+  // Read before every step; true stops the run between two steps.  A flag a
+  // signal handler may set (Ctrl+C); a relaxed load costs nothing measurable,
+  // where a call per step would.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 enum class Outcome {

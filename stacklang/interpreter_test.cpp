@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "framework/mbf.h"
@@ -23,8 +24,9 @@ CurrentAnalysis rock(std::initializer_list<std::pair<std::string, float>> column
   return a;
 }
 
-const CurrentAnalysis kBasalt = rock({{"SIO2", 49.5f}, {"AL2O3", 14.2f}, {"MGO", 7.1f}, {"ZRO2", 0.02f}});
-const CurrentAnalysis kRhyolite = rock({{"SIO2", 75.3f}, {"AL2O3", 12.9f}, {"MGO", 0.2f}});
+// USGS reference materials BHVO-2 (basalt) and GSP-2 (granodiorite).
+const CurrentAnalysis kBasalt = rock({{"SIO2", 49.9f}, {"AL2O3", 13.5f}, {"MGO", 7.23f}});
+const CurrentAnalysis kGranodiorite = rock({{"SIO2", 66.6f}, {"AL2O3", 14.9f}, {"MGO", 0.96f}});
 
 // Records what a run hands to the program, in order.
 struct Recorder : RunEvents {
@@ -32,13 +34,11 @@ struct Recorder : RunEvents {
   std::vector<std::string> lines;  // copies: a TraceStep's line lives in the program
   std::vector<FinishedPoint> points;
   int headers = 0;
-  std::function<bool()> stop;
-  std::function<void()> on_trace;
+  std::function<void(const TraceStep&)> on_trace;
 
-  bool stop_requested() override { return stop && stop(); }
   void trace_started() override { ++headers; }
   void traced(const TraceStep& t) override {
-    if (on_trace) on_trace();
+    if (on_trace) on_trace(t);
     steps.push_back(t);
     lines.emplace_back(t.line);
   }
@@ -77,7 +77,7 @@ TEST(Run, ArithmeticWordsAndDegreeFactor) {
       {{"c 16", "o SQR"}, 4},
       {{"c -3", "o ABS"}, 3},
       {{"c 3", "o NEG"}, -3},
-      {{"d MGO", "d SIO2", "o /"}, 0.14343435f},
+      {{"d MGO", "d SIO2", "o /"}, 0.14488977f},
       {{"d NONE", "c 1", "o +"}, 1},  // a missing column pushes 0
   };
   for (const Case& c : cases) {
@@ -141,15 +141,15 @@ TEST(Run, CellZeroStartsEveryPointAtZero) {
   RunState s;
   Translation sum = translate({"d SIO2", "o +", "o =X"});
   run(s, sum, kBasalt);
-  run(s, sum, kRhyolite);
-  EXPECT_FLOAT_EQ(s.points[1].x, 49.5f);
-  EXPECT_FLOAT_EQ(s.points[2].x, 75.3f);  // not the sum of both
+  run(s, sum, kGranodiorite);
+  EXPECT_FLOAT_EQ(s.points[1].x, 49.9f);
+  EXPECT_FLOAT_EQ(s.points[2].x, 66.6f);  // not the sum of both
 
   // Within a point 0 op x still works; HOLD starts a new point.
   RunState h;
   run_once({"c 5", "o -", "o =X", "o HOLD", "d SIO2", "o +", "o =X"}, h);
   EXPECT_FLOAT_EQ(h.points[1].x, -5.0f);
-  EXPECT_FLOAT_EQ(h.points[2].x, 49.5f);
+  EXPECT_FLOAT_EQ(h.points[2].x, 49.9f);
 }
 
 TEST(Run, PointPerAnalysisAndTheEndOfPointRule) {
@@ -158,15 +158,15 @@ TEST(Run, PointPerAnalysisAndTheEndOfPointRule) {
   RunControl control{Selection::kFileOrder, nullptr, &ev};
   Translation t = translate({"d SIO2", "o =X", "d MGO", "o =Y"});
   RunResult first = run(s, t, kBasalt, control);
-  run(s, t, kRhyolite, control);
+  run(s, t, kGranodiorite, control);
   EXPECT_EQ(first.first_point, 1);
   EXPECT_EQ(first.last_point, 1);
   EXPECT_EQ(s.n, 2);
   EXPECT_EQ(s.depth, 0) << "=X and =Y empty the stack";
-  EXPECT_FLOAT_EQ(s.points[1].x, 49.5f);
-  EXPECT_FLOAT_EQ(s.points[1].y, 7.1f);
-  EXPECT_FLOAT_EQ(s.points[2].x, 75.3f);
-  EXPECT_FLOAT_EQ(s.points[2].y, 0.2f);
+  EXPECT_FLOAT_EQ(s.points[1].x, 49.9f);
+  EXPECT_FLOAT_EQ(s.points[1].y, 7.23f);
+  EXPECT_FLOAT_EQ(s.points[2].x, 66.6f);
+  EXPECT_FLOAT_EQ(s.points[2].y, 0.96f);
   ASSERT_EQ(ev.points.size(), 2u);
   EXPECT_EQ(ev.points[1].number, 2);
   EXPECT_TRUE(ev.points[1].listed);
@@ -259,10 +259,10 @@ TEST(Run, RegistersKeepTheirValuesAcrossAnalyses) {
   RunState s;
   Translation t = translate({"o RM01", "o =Y", "d SIO2", "o SM01", "o RM01+", "o =X"});
   run(s, t, kBasalt);
-  run(s, t, kRhyolite);
-  EXPECT_FLOAT_EQ(s.points[1].x, 99.0f);   // SM01 then RM01+ doubles the top
-  EXPECT_FLOAT_EQ(s.points[2].y, 49.5f);   // register 1 from the first analysis
-  EXPECT_FLOAT_EQ(s.registers[1], 75.3f);
+  run(s, t, kGranodiorite);
+  EXPECT_FLOAT_EQ(s.points[1].x, 99.8f);   // SM01 then RM01+ doubles the top
+  EXPECT_FLOAT_EQ(s.points[2].y, 49.9f);   // register 1 from the first analysis
+  EXPECT_FLOAT_EQ(s.registers[1], 66.6f);
 
   struct Case {
     const char* word;
@@ -378,7 +378,7 @@ struct Records : ChainSource {
 
 TEST(Run, ChainInFileOrder) {
   Records file;
-  file.after = {kRhyolite, rock({})};
+  file.after = {kGranodiorite, rock({})};
   file.after[1].values = {11, 12};  // a code without a code line: values but no labels
   Recorder ev;
   RunControl control{Selection::kFileOrder, &file, &ev};
@@ -388,7 +388,7 @@ TEST(Run, ChainInFileOrder) {
   EXPECT_EQ(r.outcome, Outcome::kFinished);
   EXPECT_EQ(r.chained, 2);
   EXPECT_EQ(s.n, 1);
-  EXPECT_FLOAT_EQ(s.points[1].x, 124.8f);
+  EXPECT_FLOAT_EQ(s.points[1].x, 116.5f);
   EXPECT_EQ(s.points[1].y, 0.0f) << "the previous record's labels must not bind";
   EXPECT_EQ(s.registers[1], 11.0f);
   ASSERT_EQ(ev.points.size(), 1u);
@@ -401,7 +401,7 @@ TEST(Run, ChainInFileOrder) {
                     {Selection::kFileOrder, &file, &ev2});
   EXPECT_EQ(l.outcome, Outcome::kFinished);
   EXPECT_EQ(l.chained, 0);
-  EXPECT_EQ(last.points[1].x, 49.5f);
+  EXPECT_EQ(last.points[1].x, 49.9f);
   ASSERT_EQ(ev2.points.size(), 1u);
   EXPECT_TRUE(ev2.points[0].listed);
   EXPECT_EQ(ev2.points[0].chain_count, 0);
@@ -420,10 +420,10 @@ TEST(Run, ChainWhilePickingWaitsForTheNextPick) {
   EXPECT_TRUE(ev.points.empty());
   EXPECT_TRUE(s.chain_waiting);
 
-  RunResult resumed = run(s, t, kRhyolite, picking);
+  RunResult resumed = run(s, t, kGranodiorite, picking);
   EXPECT_EQ(resumed.outcome, Outcome::kFinished);
   EXPECT_EQ(s.n, 5);
-  EXPECT_FLOAT_EQ(s.points[5].x, 124.8f);  // the stack as it was
+  EXPECT_FLOAT_EQ(s.points[5].x, 116.5f);  // the stack as it was
   EXPECT_EQ(s.points[5].marker, 1);        // and the marker set before
   ASSERT_EQ(ev.points.size(), 1u);
   EXPECT_EQ(ev.points[0].chain_count, 1);
@@ -448,13 +448,13 @@ TEST(Run, HoldFinishesAPointWithTheDefaults) {
   EXPECT_EQ(s.n, 2);
   ASSERT_EQ(ev.points.size(), 2u);
   EXPECT_TRUE(ev.points[0].listed);  // OMIT, marker and colour do not reach HOLD
-  EXPECT_FLOAT_EQ(ev.points[0].x, 49.5f);
-  EXPECT_FLOAT_EQ(ev.points[0].y, 7.1f);
+  EXPECT_FLOAT_EQ(ev.points[0].x, 49.9f);
+  EXPECT_FLOAT_EQ(ev.points[0].y, 7.23f);
   EXPECT_EQ(s.points[1].marker, 0);
   EXPECT_EQ(s.points[1].colour, 0);
   EXPECT_FALSE(ev.points[1].listed);  // the end of the run sees the omit flag
   EXPECT_EQ(s.points[2].colour, -1);
-  EXPECT_FLOAT_EQ(s.points[2].x, 14.2f);
+  EXPECT_FLOAT_EQ(s.points[2].x, 13.5f);
 }
 
 TEST(Run, CollectionEndsAtFiveHundredPoints) {
@@ -487,12 +487,17 @@ TEST(Run, CollectionEndsAtFiveHundredPoints) {
 TEST(Run, StopFromOutsideBetweenTwoSteps) {
   RunState s;
   Recorder ev;
-  int asked = 0;
-  ev.stop = [&] { return ++asked > 10; };
-  RunResult r = run_once({"c 1", "o SM01+", "o GT000"}, s, kBasalt, &ev);
+  std::atomic<bool> stop{false};
+  // Ctrl+C arrives with the tenth trace line, step 2 of the third round.
+  ev.on_trace = [&](const TraceStep&) {
+    if (ev.steps.size() == 9) stop = true;
+  };
+  RunControl control{Selection::kFileOrder, nullptr, &ev, &stop};
+  RunResult r = run(s, translate({"o TRON", "c 1", "o SM01+", "o GT001"}), kBasalt, control);
   EXPECT_EQ(r.outcome, Outcome::kStopped);
-  EXPECT_EQ(r.step, 2);  // asked before step 11, the second of the fourth round
-  EXPECT_EQ(s.registers[1], 3.0f);
+  EXPECT_EQ(r.step, 3);  // step 3 of the third round did not run
+  EXPECT_EQ(s.registers[1], 2.0f);
+  EXPECT_EQ(ev.steps.size(), 10u);
   EXPECT_TRUE(ev.points.empty());
 }
 
@@ -507,7 +512,7 @@ TEST(Run, RefusedAndFailingEvents) {
 
   // A printer that fails under the trace fails the step.
   Recorder ev;
-  ev.on_trace = [] { fail(error::kDeviceFault, 0, "printer"); };
+  ev.on_trace = [](const TraceStep&) { fail(error::kDeviceFault, 0, "printer"); };
   RunResult p = run_once({"c 1", "o TRON", "c 2"}, s, kBasalt, &ev);
   EXPECT_EQ(p.outcome, Outcome::kFailed);
   EXPECT_EQ(p.error, 25);
