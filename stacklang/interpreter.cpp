@@ -221,8 +221,9 @@ RunResult Machine::go(const CurrentAnalysis& analysis) {
         r.outcome = Outcome::kStopped;
         break;
       }
-      int cell = p_.cells[step - 1];
+      const int cell = p_.cells[step - 1];
       if (cell > 2999) {
+        // a label: nothing
       } else if (cell > 1999) {
         push(p_.constants[cell - 2001], step);
       } else if (cell > 999) {
@@ -239,12 +240,15 @@ RunResult Machine::go(const CurrentAnalysis& analysis) {
       if (next == Next::kEndOfPoint) break;
     }
     if (r.outcome != Outcome::kStopped) {
-      if (next == Next::kChainWaits) r.outcome = Outcome::kChainWaiting;
-      else if (next == Next::kTableFull) {
+      if (next == Next::kChainWaits) {
+        r.outcome = Outcome::kChainWaiting;
+      } else if (next == Next::kTableFull) {
         r.outcome = Outcome::kPointTableFull;
         r.error = error::kSubscriptOutOfRange;
         r.detail = kPointTableFull;
-      } else end_of_point();
+      } else {
+        end_of_point();
+      }
     }
   } catch (const ProgramError& e) {
     r.outcome = Outcome::kFailed;
