@@ -34,8 +34,6 @@
 namespace tessera::stacklang {
 
 inline constexpr int kMaxDepth = 1000;    // stack cells 0 to 1000
-inline constexpr int kRegisters = 51;     // registers 0 to 50
-inline constexpr int kValuePositions = 50;
 inline constexpr int kMaxPoints = 500;    // points 1 to 500 (0 is never made)
 
 // The error report's message when a run needs a 501st point.

@@ -8,8 +8,6 @@ namespace tessera::stacklang {
 
 namespace {
 
-constexpr int kRegisterCount = 51;   // registers 0 to 50
-constexpr int kValuePositions = 50;  // value-table positions 1 to 50
 constexpr int kFarStep = 100000;     // any jump target past every step
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -25,7 +23,7 @@ float number_or_zero(std::string_view text) { return read_number(text).value_or(
 // A register number: a whole number from 0 to 50, else -1 (out of bounds).
 int register_index(std::string_view text) {
   std::optional<float> r = read_number(text);
-  if (!r || *r != std::floor(*r) || *r < 0 || *r >= kRegisterCount) return -1;
+  if (!r || *r != std::floor(*r) || *r < 0 || *r >= kRegisters) return -1;
   return static_cast<int>(*r);
 }
 

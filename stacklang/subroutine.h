@@ -32,6 +32,8 @@ inline constexpr int kMaxLines = 999;  // the largest step number
 inline constexpr int kMaxDataNames = 50;
 inline constexpr int kMaxConstants = 999;
 inline constexpr int kMaxLabels = 1000;
+inline constexpr int kRegisters = 51;      // registers 0 to 50
+inline constexpr int kValuePositions = 50; // value-table positions 1 to 50
 
 // The line as a run sees it: cut or blank-padded to 10 characters.
 std::string padded_line(std::string_view line);
