@@ -98,7 +98,9 @@ void restore_terminal() {
 TerminalConsole::TerminalConsole() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("no terminal: run in a terminal, or give --keys FILE to run headless");
-  std::setlocale(LC_ALL, "");
+  // The character set of the terminal only: numbers are read and written
+  // with a point in every locale, as the files and pages hold them.
+  std::setlocale(LC_CTYPE, "");
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used (TERM=" +
                                                      std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")");
   g_active = true;
