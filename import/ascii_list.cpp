@@ -114,18 +114,20 @@ Header read_header(const std::vector<std::string>& lines) {
     throw ListError{error::kIllegalFunctionCall, 1,
                     "the first line must hold the number of samples and the number of oxides, \"" + lines[0] +
                         "\""};
+  // Each count is checked against its limit before it becomes an integer, so
+  // a count of 1E10 is a fault of the list like any other.
+  const std::optional<int> samples = whole_number(*ns, 0, kMaxSamples);
+  if (!samples)
+    throw ListError{error::kSubscriptOutOfRange, 1,
+                    t[0] + " samples announced; a data file holds at most " + std::to_string(kMaxSamples)};
+  const std::optional<int> values = whole_number(*nox, 0, kMaxValues);
+  if (!values)
+    throw ListError{error::kSubscriptOutOfRange, 1,
+                    t[1] + " values per sample announced; a sample holds at most " + std::to_string(kMaxValues)};
   Header h;
-  h.samples = static_cast<int>(std::nearbyint(*ns));
-  h.values = static_cast<int>(std::nearbyint(*nox));
+  h.samples = *samples;
+  h.values = *values;
   h.announced_values = *nox;
-  if (h.samples > kMaxSamples)
-    throw ListError{9, 1,
-                    plural(h.samples, "sample") + " announced; a data file holds at most " +
-                        std::to_string(kMaxSamples)};
-  if (h.values > kMaxValues)
-    throw ListError{9, 1,
-                    plural(h.values, "value") + " per sample announced; a sample holds at most " +
-                        std::to_string(kMaxValues)};
   return h;
 }
 

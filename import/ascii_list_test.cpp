@@ -64,6 +64,7 @@ TEST(ReadHeader, CountsAndRefusals) {
 
   const std::pair<std::vector<std::string>, int> refused[] = {
       {{}, 62},  {{""}, 5}, {{"three four"}, 5}, {{"3"}, 5}, {{"-1 4"}, 5}, {{"101 4"}, 9}, {{"3 51"}, 9},
+      {{"1e10 3"}, 9}, {{"3000000000 3"}, 9}, {{"1 1e10"}, 9}, {{"100.6 3"}, 9},
   };
   for (const auto& [lines, code] : refused) {
     try {
@@ -73,6 +74,11 @@ TEST(ReadHeader, CountsAndRefusals) {
       EXPECT_EQ(e.code, code) << (lines.empty() ? "(empty)" : lines[0]);
       EXPECT_EQ(e.line, 1);
     }
+  }
+  try {
+    read_header({"3000000000 3"});
+  } catch (const ListError& e) {
+    EXPECT_EQ(e.what, "3000000000 samples announced; a data file holds at most 100");
   }
 }
 
