@@ -5,6 +5,7 @@
 
 #include "framework/numbers.h"
 #include "framework/platform/failure.h"
+#include "framework/text.h"
 
 namespace tessera {
 
@@ -52,7 +53,7 @@ class FieldReader {
 
 std::vector<std::string> parse_code_file(std::string_view text, int line) {
   std::vector<std::string> lines;
-  FieldReader r(text);
+  FieldReader r(without_byte_order_mark(text));
   std::optional<std::string> first = r.next();
   if (!first) return lines;
   // The count as the old input read it, rounded to a whole number; one that

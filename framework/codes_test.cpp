@@ -30,6 +30,8 @@ TEST(SampleCodeFile, CountLimitsAndShortFiles) {
   EXPECT_THROW(parse_code_file("3\n\"ABCSIO2 \"\n"), ProgramError);
   EXPECT_EQ(parse_code_file("1.6\nAAA\nBBB\n").size(), 2u);  // the count is rounded
   EXPECT_TRUE(parse_code_file("-5\nAAA\n").empty());
+  // A byte-order mark before the count is skipped, not read as a count of 0.
+  EXPECT_EQ(parse_code_file("\xEF\xBB\xBF" "2\nAAA\nBBB\n"), (std::vector<std::string>{"AAA", "BBB"}));
 }
 
 TEST(SampleCodeFile, ACountNoIntegerHoldsIsRefusedInWords) {

@@ -8,6 +8,7 @@
 #include "framework/numbers.h"
 #include "framework/mbf.h"
 #include "framework/platform/failure.h"
+#include "framework/text.h"
 
 namespace tessera::import {
 
@@ -30,6 +31,7 @@ std::string plural(int n, const char* word) { return std::to_string(n) + " " + w
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
+  text = without_byte_order_mark(text);
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

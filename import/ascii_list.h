@@ -29,7 +29,8 @@ struct ListError {
   std::string what;
 };
 
-// The lines of the text, without their line ends.
+// The lines of the text, without their line ends; a leading byte-order mark
+// is no part of the first line.
 std::vector<std::string> split_lines(std::string_view text);
 
 // The leading number of a token, as the old VAL read it: blanks, a sign,

@@ -14,6 +14,8 @@ TEST(SplitLines, CrLfOrLfAndALastLineWithOrWithoutItsEnd) {
       {"3 4\nA", {"3 4", "A"}},
       {"3 4\r\n\r\nA\n", {"3 4", "", "A"}},
       {"", {}},
+      {"\xEF\xBB\xBF" "3 4\r\nA", {"3 4", "A"}},  // a byte-order mark is skipped
+      {"\xEF\xBB" "3 4", {"\xEF\xBB" "3 4"}},    // part of one is not
   };
   for (const auto& [text, lines] : cases) EXPECT_EQ(split_lines(text), lines) << text;
 }
