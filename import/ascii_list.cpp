@@ -23,8 +23,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool blank_line(std::string_view s) { return trim(s).empty(); }
-
 std::string plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
@@ -138,7 +136,9 @@ std::vector<Sample> read_samples(const std::vector<std::string>& lines, const He
   std::size_t next = 1;  // index of the next unread line
   const int last_line = static_cast<int>(lines.size());
   for (int i = 1; i <= header.samples; ++i) {
-    while (next < lines.size() && blank_line(lines[next])) ++next;
+    // Every ID line counts, an empty one too (a sample without a name):
+    // skipping it would take the next data line for an ID and read every
+    // later line one off.
     if (next >= lines.size())
       throw ListError{error::kInputPastEnd, last_line,
                       "the file ends after " + plural(i - 1, "sample") + " of the " +

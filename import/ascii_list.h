@@ -66,8 +66,8 @@ struct Sample {
   int data_line = 0;  // 1-based line of its data
 };
 
-// The samples announced by the header.  Empty lines before an ID line are
-// skipped.  Throws ListError for a list that ends early, a data line with
+// The samples announced by the header.  An empty ID line is an empty ID (the
+// sample gets a blank name).  Throws ListError for a list that ends early, a data line with
 // fewer values than announced, or a value too large to store.
 std::vector<Sample> read_samples(const std::vector<std::string>& lines, const Header& header);
 

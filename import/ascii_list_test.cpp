@@ -84,13 +84,17 @@ TEST(ReadHeader, CountsAndRefusals) {
   }
 }
 
-TEST(ReadSamples, SkipsEmptyLinesBeforeAnIdAndCountsLines) {
-  std::vector<std::string> lines = {"2 3", "", "A", "1 2 3", "  ", "B", "4 BDL 6"};
+TEST(ReadSamples, AnEmptyIdLineIsASampleWithoutANameAndCountsLines) {
+  std::vector<std::string> lines = {"3 3", "", "1 2 3", "\"B, 2\"", "4 BDL 6", "  ", "7 8 9"};
   std::vector<Sample> s = read_samples(lines, read_header(lines));
-  ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[1].id, "B");
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].id, "");
+  EXPECT_EQ(s[0].values, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(s[1].id, "B, 2");
   EXPECT_EQ(s[1].values, (std::vector<float>{4.0f, kBelowDetection, 6.0f}));
-  EXPECT_EQ(s[1].data_line, 7);
+  EXPECT_EQ(s[1].data_line, 5);
+  EXPECT_EQ(s[2].id, "");
+  EXPECT_EQ(s[2].values, (std::vector<float>{7.0f, 8.0f, 9.0f}));
 }
 
 TEST(ReadSamples, FaultsNameTheirLine) {
