@@ -168,6 +168,22 @@ TEST(Store, DefaultWithoutDriveIsTheBareCodeAndTheDriveMustBeTyped) {
   EXPECT_TRUE(h.exists("CAT"));
 }
 
+TEST(Store, ADriveOfSeveralCharactersIsABadFileNameAndCreatesNothing) {
+  Harness h;
+  StoreRun run(h, "<ENTER>NEW.RCK<ENTER>");
+  run.shell->data_file = "A:ROCKS.DAT";
+  StoredResults r;
+  r.append("ONE", {1.0f});
+  try {
+    r.store(*run.shell, kMica);
+    FAIL() << "stored on drive NEW.RCK";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, error::kBadFileName);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(h.dir()))
+    EXPECT_EQ(e.path().filename().string().find("ROCKS"), std::string::npos) << e.path();
+}
+
 TEST(Store, OverTheCurrentDataFileReplacesItAndTheAnalysesInMemory) {
   Harness h;
   StoredResults old_file;

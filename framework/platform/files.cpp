@@ -58,13 +58,17 @@ std::string drive_directory(char drive) {
 std::string resolve_path(std::string_view typed, int line) {
   std::string dir = ".";
   std::string_view name = typed;
-  if (name.size() >= 2 && name[1] == ':') {
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+    // A drive is one letter.  A longer drive answer ("NEW.RCK" typed at the
+    // drive question) is a bad file name, as on the old system, never a
+    // file called "NEW.RCK:ROCKS.RCK" in the current directory.
+    if (colon != 1) fail(error::kBadFileName, line, "bad drive in " + std::string(typed));
     dir = drive_directory(name[0]);
     if (dir.empty()) fail(error::kBadFileName, line, "bad drive in " + std::string(typed));
     name.remove_prefix(2);
   }
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(":/") != std::string_view::npos ||
       name.find('\0') != std::string_view::npos)
     fail(error::kBadFileName, line, "bad file name " + std::string(typed));
   std::string exact(name);

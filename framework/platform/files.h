@@ -18,9 +18,10 @@ std::string drive_directory(char drive);
 
 // Host path for a typed name "X:NAME" (trailing blanks of NAME dropped).  An
 // existing file is found case-insensitively; otherwise the name as typed.  A
-// name without a drive prefix is taken in the current directory.  A name that
-// would leave the drive's directory (a "/" in it, or "." / "..") throws
-// ProgramError 64 (bad file name).
+// name without a drive prefix is taken in the current directory.  A drive that
+// is not one letter, a second ":", or a name that would leave the drive's
+// directory (a "/" in it, or "." / "..") throws ProgramError 64 (bad file
+// name).
 std::string resolve_path(std::string_view typed, int line = 0);
 
 // Whole file contents, or nullopt when the file does not exist.  Other read

@@ -26,7 +26,7 @@ TEST(Drives, MappingAndCaseInsensitiveNames) {
   // A new file keeps the name as typed; drive A is the current directory.
   EXPECT_EQ(resolve_path("B:NEW.DAT"), (h.path("floppy") / "NEW.DAT").string());
   EXPECT_EQ(resolve_path("A:NEW.DAT"), "NEW.DAT");
-  for (const char* bad : {"A:../ETC", "A:SUB/FILE", "A:..", "A:", "1:X"}) {
+  for (const char* bad : {"A:../ETC", "A:SUB/FILE", "A:..", "A:", "1:X", "NEW.RCK:ROCKS.RCK", ":X", "A:B:C"}) {
     try {
       resolve_path(bad);
       ADD_FAILURE() << bad;
