@@ -99,6 +99,19 @@ TEST_F(Kvoxynrm, SameFileAgainKeepsOxygensAndSkipsReading) {
   EXPECT_EQ(count_of(r.printer.substr(r.printer.find('\f')), 'S'), count_of(r.printer.substr(0, r.printer.find('\f') + 1), 'S'));
 }
 
+TEST_F(Kvoxynrm, ANegativeNumberOfOxygensBeepsAndIsAskedAgain) {
+  h.write("ROCKS.DAT", data_file({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
+  auto r = run("RROCKS.DAT<ENTER>B<ENTER>-1<ENTER>-.5<ENTER>4<ENTER>YY <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.beeps, 2);
+  int asked = 0;
+  for (const auto& s : r.screens) asked += row_of(s, 1) == "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION:";
+  EXPECT_EQ(asked, 3);  // each time on a clear screen, with nothing typed yet
+  EXPECT_EQ(count_of(r.printer, '\f'), 1);
+  EXPECT_NE(r.printer.find("NUMBER OF OXYGENS=  4 \r\n"), std::string::npos);
+  EXPECT_NE(r.printer.find("SI   1.000"), std::string::npos);
+}
+
 TEST_F(Kvoxynrm, ScrollerPicksRecordsInOrderChosenAndTwice) {
   std::vector<AnalysisRecord> recs;
   for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {60.09f, 80.64f, 0}));
