@@ -236,5 +236,23 @@ TEST_F(Kvoxynrm, RealBinaryOnTheDemoDrive) {
   EXPECT_NE(bad.stderr_text.find("unknown option --bogus"), std::string::npos);
 }
 
+TEST_F(Kvoxynrm, UnusableSnapshotPlacesAreRefusedAtTheStart) {
+  h.write("keys.txt", "R");
+  h.write("A-FILE", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--screen no-such-dir/screens.txt", "--screen no-such-dir/screens.txt: cannot be written"},
+      {"--pictures no-such-dir", "--pictures no-such-dir: No such file or directory"},
+      {"--pictures A-FILE", "--pictures A-FILE: not a directory"},
+  };
+  for (const auto& [option, says] : cases) {
+    const std::string cmd = std::string(TESSERA_BIN_DIR) + "/kvoxynrm --keys keys.txt " + option + " 2>stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << option;
+    const std::string err = h.read("stderr.txt");
+    EXPECT_NE(err.find(says), std::string::npos) << err;
+    EXPECT_EQ(count_of(err, '\n'), 1) << err;
+  }
+}
+
 }  // namespace
 }  // namespace tessera
