@@ -14,6 +14,7 @@
 #include "framework/platform/files.h"
 #include "framework/platform/handoff.h"
 #include "framework/platform/printer_port.h"
+#include "framework/platform/terminal.h"
 #include "tests/harness.h"
 
 namespace tessera {
@@ -169,6 +170,24 @@ TEST(PrinterPort, AppendsToAFileOrFeedsACommand) {
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.code, 25);
   }
+}
+
+TEST(TooSmallWindow, TheMessageFitsAnySizeOrIsCutCleanly) {
+  const std::vector<std::string> message = {"TESSERA needs a terminal of at least 80 columns by 25 rows.",
+                                            "Please enlarge this window."};
+  using V = std::vector<std::string>;
+  EXPECT_EQ(fit_message(message, 30, 8),
+            (V{"TESSERA needs a terminal of at", "least 80 columns by 25 rows.", "Please enlarge this window."}));
+  EXPECT_EQ(fit_message(message, 79, 24), (V{message[0], message[1]}));
+  EXPECT_EQ(fit_message(message, 12, 3), (V{"TESSERA", "needs a", "terminal of"}));
+  EXPECT_EQ(fit_message({"ENLARGEMENT"}, 4, 5), (V{"ENLA", "RGEM", "ENT"}));
+  EXPECT_TRUE(fit_message(message, 0, 5).empty());
+  for (int columns = 1; columns < 80; ++columns)
+    for (int rows = 1; rows < 25; rows += 3) {
+      const V lines = fit_message(message, columns, rows);
+      EXPECT_LE(lines.size(), static_cast<std::size_t>(rows));
+      for (const std::string& l : lines) EXPECT_LE(l.size(), static_cast<std::size_t>(columns)) << l;
+    }
 }
 
 TEST(Handoff, DefaultPlaceAndShortFiles) {

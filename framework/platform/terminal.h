@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/platform/console.h"
 
@@ -42,6 +43,15 @@ class TerminalConsole : public Console {
 };
 
 // Restores the terminal if a TerminalConsole is active; safe to call twice.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore it too (settings, cursor,
+// attributes, the normal screen) and then end the program with the signal.
+// A terminal that goes away without a hang-up signal (end of input, or an
+// error on every read) ends the program as a hang-up does.
 void restore_terminal();
+
+// The lines of a message laid out for a window of `columns` by `rows`: each
+// paragraph starts a line, words are wrapped at blanks (a word wider than
+// the window is cut), and lines beyond `rows` are left out.
+std::vector<std::string> fit_message(const std::vector<std::string>& paragraphs, int columns, int rows);
 
 }  // namespace tessera
