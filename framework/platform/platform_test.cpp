@@ -190,6 +190,27 @@ TEST(TooSmallWindow, TheMessageFitsAnySizeOrIsCutCleanly) {
     }
 }
 
+TEST(SixelArea, OnlyAWellFormedAnswerOfSensibleNumbersIsTaken) {
+  const std::pair<const char*, std::optional<std::pair<int, int>>> cases[] = {
+      {"\x1b[?2;0;1280;960S", std::pair{1280, 960}},
+      {"\x1b[?2;0;99999;1S", std::pair{99999, 1}},
+      {"\x1b[?2;3;1280;960S", std::nullopt},           // a failure status
+      {"\x1b[?2;0;0;960S", std::nullopt},              // no area
+      {"\x1b[?2;0;99999999999;960S", std::nullopt},    // no screen is that wide
+      {"\x1b[?2;0;-5;960S", std::nullopt},
+      {"\x1b[?2;0;1280;960", std::nullopt},            // cut short
+      {"\x1b[?2;0;1280S", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [reply, area] : cases) {
+    std::optional<PixelArea> got = parse_sixel_area_reply(reply);
+    ASSERT_EQ(got.has_value(), area.has_value()) << reply + 1;
+    if (got) {
+      EXPECT_EQ(std::pair(got->width, got->height), *area) << reply + 1;
+    }
+  }
+}
+
 TEST(Handoff, DefaultPlaceAndShortFiles) {
   Harness h;
   unsetenv("TESSERA_HANDOFF");

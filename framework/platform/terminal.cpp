@@ -161,6 +161,28 @@ void restore_terminal() {
   endwin();
 }
 
+std::optional<PixelArea> parse_sixel_area_reply(std::string_view reply) {
+  constexpr std::string_view kStart = "\x1b[?";
+  if (reply.substr(0, kStart.size()) != kStart) return std::nullopt;
+  reply.remove_prefix(kStart.size());
+  // Four numbers separated by ";" and ended by "S": item, status, width,
+  // height.  Each is read digit by digit and refused past 5 digits, so no
+  // answer is ever converted beyond the range of an int.
+  long numbers[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    std::size_t digits = 0;
+    while (digits < reply.size() && reply[digits] >= '0' && reply[digits] <= '9') {
+      if (digits == 5) return std::nullopt;
+      numbers[i] = numbers[i] * 10 + (reply[digits] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits >= reply.size() || reply[digits] != (i < 3 ? ';' : 'S')) return std::nullopt;
+    reply.remove_prefix(digits + 1);
+  }
+  if (numbers[1] != 0 || numbers[2] == 0 || numbers[3] == 0) return std::nullopt;  // status 0: success
+  return PixelArea{static_cast<int>(numbers[2]), static_cast<int>(numbers[3])};
+}
+
 std::vector<std::string> fit_message(const std::vector<std::string>& paragraphs, int columns, int rows) {
   std::vector<std::string> lines;
   if (columns <= 0 || rows <= 0) return lines;
@@ -292,13 +314,15 @@ void TerminalConsole::probe_graphics() {
   }
   if (sixel_ && (pixel_width_ == 0 || pixel_height_ == 0)) {
     // Ask for the sixel graphics area: ESC [ ? 2 ; 0 ; W ; H S.
-    std::string reply = query_terminal("\x1b[?2;1;0S", 'S', 300);
-    int item = 0, status = -1, w = 0, h = 0;
-    if (std::sscanf(reply.c_str(), "\x1b[?%d;%d;%d;%dS", &item, &status, &w, &h) == 4 && status == 0) {
-      pixel_width_ = w;
-      pixel_height_ = h;
+    if (std::optional<PixelArea> area = parse_sixel_area_reply(query_terminal("\x1b[?2;1;0S", 'S', 300))) {
+      pixel_width_ = area->width;
+      pixel_height_ = area->height;
     }
   }
+  // An area beyond any screen is taken as the largest the picture is scaled
+  // to, so a terminal's odd answer cannot ask for gigabytes of pixels.
+  pixel_width_ = std::min(pixel_width_, kMaxPixelArea);
+  pixel_height_ = std::min(pixel_height_, kMaxPixelArea);
   if (pixel_width_ == 0 || pixel_height_ == 0) {
     pixel_width_ = 640;
     pixel_height_ = 480;
