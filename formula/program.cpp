@@ -11,9 +11,15 @@ namespace {
 class FormulaProgram : public Program {
  public:
   void on_new_data_file(Shell& shell) override {
-    shell.screen.cls();
-    oxygens_ = read_number(shell.keyboard, "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION: ",
-                           PromptForm::kExact);
+    for (;;) {
+      shell.screen.cls();
+      oxygens_ = read_number(shell.keyboard, "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION: ",
+                             PromptForm::kExact);
+      if (!(oxygens_ < 0.0f)) return;
+      // No formula has a negative number of oxygens: beep and ask again.
+      // 0 is accepted and gives its page of zeros.
+      shell.keyboard.console().beep();
+    }
   }
 
   void analysis(Shell& shell, const CurrentAnalysis& a) override {

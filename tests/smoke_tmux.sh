@@ -48,7 +48,7 @@ tmux kill-session -t "$session"
 tmux new-session -d -s "$session" -x 100 -y 30 \
   "stty -g > stty-before; env TESSERA_HANDOFF=$TESSERA_HANDOFF $bin; stty -g > stty-after; echo SHELL-BACK; sleep 30"
 wait_for "PROGRAM: KVOXYNRM"
-pid="$(pgrep -n -f "^$bin\$")"
+pid="$(pgrep -n -P "$(tmux display-message -p -t "$session" '#{pane_pid}')" -f "^$bin\$")"
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 sleep 0.3
 t0="$(ticks)"
