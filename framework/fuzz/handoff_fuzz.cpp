@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tessera::Shell shell(platform, kInfo);
   shell.read_handoff();
-  const std::string name = shell.sample_code_file;
+  const std::string name = shell.state().sample_code_file();
   if (name.size() > 14) std::abort();
   if (!memory.bytes || (*memory.bytes)[0] != 'K' || (*memory.bytes)[1] != 'V') std::abort();
 
   shell.write_handoff(name);
   tessera::Shell next(platform, kInfo);
   next.read_handoff();
-  if (next.sample_code_file != name) std::abort();
+  if (next.state().sample_code_file() != name) std::abort();
   return 0;
 }
