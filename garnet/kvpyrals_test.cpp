@@ -32,20 +32,13 @@ const char* kStoreQuestion = "       Do you want to store computed garnet end me
 const char* kStandBy = "                               COMPUTING - STAND BY";
 
 // What the printer receives for one analysis: its page, then a form feed.
-std::string printed(const Oxides& o, bool iron, const std::string& name) {
-  std::string bytes;
-  for (const std::string& line : page(compute(o, iron), name)) bytes += line + "\r\n";
-  return bytes + "\f\r\n";
-}
+std::string printed(const Oxides& o, bool iron, const std::string& name) { return testing::page_bytes(page(compute(o, iron), name)); }
 
 class Kvpyrals : public ::testing::Test {
  protected:
   void SetUp() override { h.use_sample("CODES"); }
   testing::RunResult run(const std::string& keys) { return h.run(program_info(), keys); }
-  // The stored records, bound to the labels of the sample code file.
-  std::vector<CurrentAnalysis> read_back(const std::string& file) const {
-    return testing::bound_analyses(h.read(file), h.read("CODES"));
-  }
+  std::vector<CurrentAnalysis> read_back(const std::string& file) const { return h.read_back(file); }
   Harness h;
 };
 

@@ -41,20 +41,13 @@ const Inputs kMuscovite = inputs({46.0f, 0.3f, 35.0f, 1.5f, 0.8f, 10.5f, 4.4f});
 const char* kStoreQuestion = "                   DO YOU WANT TO STORE COMPUTED CATIONS?(Y/N)";
 
 // What the printer receives for one analysis: its page, then a form feed.
-std::string printed(const Inputs& in, const std::string& name) {
-  std::string bytes;
-  for (const std::string& line : page(compute(in), name)) bytes += line + "\r\n";
-  return bytes + "\f\r\n";
-}
+std::string printed(const Inputs& in, const std::string& name) { return testing::page_bytes(page(compute(in), name)); }
 
 class Kvlayers : public ::testing::Test {
  protected:
   void SetUp() override { h.use_sample("CODES"); }
   testing::RunResult run(const std::string& keys) { return h.run(program_info(), keys); }
-  // The stored records, bound to the labels of the sample code file.
-  std::vector<CurrentAnalysis> read_back(const std::string& file) const {
-    return testing::bound_analyses(h.read(file), h.read("CODES"));
-  }
+  std::vector<CurrentAnalysis> read_back(const std::string& file) const { return h.read_back(file); }
   Harness h;
 };
 

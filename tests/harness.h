@@ -85,6 +85,14 @@ inline std::vector<std::string> printer_lines(const std::string& bytes) {
   return lines;
 }
 
+// What the printer receives for one page of `lines`: each line with CR LF,
+// then the form feed and its line end.
+inline std::string page_bytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes + "\f\r\n";
+}
+
 // How many times `c` occurs in `s` (form feeds in printer bytes: pages).
 inline int count_of(std::string_view s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
@@ -165,6 +173,11 @@ class Harness {
   std::string read(const std::string& name) const { return slurp(dir_ / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   std::string printer() const { return exists("LPT1.PRN") ? read("LPT1.PRN") : ""; }
+  // A data file of the directory, its records bound to the labels of the
+  // directory's sample code file CODES.
+  std::vector<CurrentAnalysis> read_back(const std::string& file) const {
+    return bound_analyses(read(file), read("CODES"));
+  }
 
   // Copies a file of the demo drive into the test directory.
   void use_sample(const std::string& name, const std::string& as = {}) const {

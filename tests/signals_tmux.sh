@@ -6,6 +6,8 @@
 # they were, the normal screen is back, every file of the drive is intact and
 # no temporary file is left.
 set -euo pipefail
+name=signals
+source "$(dirname "$0")/tmux_lib.sh"
 bin="$1"
 work="$(mktemp -d)"
 session="tessera-signals-$$"
@@ -22,22 +24,6 @@ cd "$work"
 printf 'KVCODES     \r...' >handoff
 export TESSERA_HANDOFF="$work/handoff" TESSERA_PRINTER="$work/LPT1.PRN"
 
-fail() {
-  echo "signals: $*" >&2
-  tmux capture-pane -p -t "$session" >&2 2>/dev/null || true
-  exit 1
-}
-pane() { tmux capture-pane -p -t "$session"; }
-wait_for() {
-  local text="$1" i
-  for i in $(seq 1 100); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "never saw '$text'"
-}
-# Every file of the drive with its checksum, the test's own files left out.
-drive_state() { find . -maxdepth 1 -type f ! -name 'stty-*' ! -name 'LPT1.PRN' -print0 | sort -z | xargs -0 md5sum; }
 # The program started in this script's session: a child of the pane's shell
 # (other tests may run the same binary at the same time).
 program_pid() {
