@@ -178,6 +178,11 @@ class Shell {
   // the program at the reminder.
   bool start_up();
 
+  // The hand-off area: read into the current sample code file name (an area
+  // that is not valid is initialised), and written with a new name.
+  void read_handoff();
+  void write_handoff(const std::string& name);
+
   // --- dialogues shared by every program ---
   // File name entry on rows 23/24; returns drive + ":" + name.  `drive_column`
   // is where the "Drive (A or B)" prompt stands.
@@ -217,8 +222,6 @@ class Shell {
   friend int run_shell(Platform&, const ProgramInfo&);
   // After a restart: the carried data file becomes current again.
   void resume(const std::string& data_file) { state_.data_file_ = data_file; }
-  void read_handoff();
-  void write_handoff(const std::string& name);
   bool reminder();  // false: Esc ends the program
   void recover_printer();
 

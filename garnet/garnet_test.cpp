@@ -1,3 +1,6 @@
+// Garnet formula, iron refinement and end members.  The expected numbers
+// come from an independent single-precision hand computation (hand_check.py:
+// every operation rounded to float32, in the written order).
 #include "garnet/garnet.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +30,7 @@ constexpr Oxides kRoomZero = {44.21f, 25.12f, 0, 0, 0, 0, 0, 29.75f, 0};
 
 float total_iron(const Oxides& o) { return o[FEO] + 0.8998f * o[FE2O3]; }
 
-int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    if (detail) *detail = e.detail;
-    return e.code;
-  }
-  return 0;
-}
+using testing::error_of;
 
 TEST(GarnetFormula, PyropeOnTwelveOxygens) {
   // Hand computation in single precision, every operation rounded to float
@@ -254,15 +249,10 @@ std::string demo_file(const char* name) {
 
 TEST(GarnetDemoDrive, GarnetsAndTheirStoredRecords) {
   const std::vector<std::string> codes = parse_code_file(demo_file("CODES"));
-  const std::vector<AnalysisRecord> recs = read_analyses(demo_file("GARNETS.DAT"));
+  const std::vector<CurrentAnalysis> recs = testing::bound_analyses(demo_file("GARNETS.DAT"), demo_file("CODES"));
   ASSERT_EQ(recs.size(), 2u);
   const Oxides expected[] = {kPyrope, kGrossular};
-  for (std::size_t i = 0; i < recs.size(); ++i) {
-    CurrentAnalysis a;
-    a.labels = lookup_code(codes, recs[i].code).value();
-    for (int k = 0; k < recs[i].value_count(); ++k) a.values.push_back(recs[i].value(k));
-    EXPECT_EQ(oxides_of(a), expected[i]) << recs[i].name;
-  }
+  for (std::size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(oxides_of(recs[i]), expected[i]) << recs[i].name;
   // Every value of a stored record has its label.
   const std::vector<std::string> gem = lookup_code(codes, "GEM").value();
   EXPECT_EQ(gem, (std::vector<std::string>{"%UVA ", "%AND ", "%PYR ", "%SPE ", "%GRO ", "%ALM ", "ZERO "}));

@@ -1,3 +1,6 @@
+// Mica cations, aluminium split and half-cell statistics.  The expected
+// numbers come from an independent single-precision hand computation
+// (hand_check.py: every operation rounded to float32, in the stated orders).
 #include "mica/mica.h"
 
 #include <gtest/gtest.h>
@@ -55,15 +58,7 @@ const Inputs kLepidolite = inputs({{SIO2, 51.0f},
                                    {MNO, 0.4f},
                                    {FEO, 0.2f}});
 
-int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    if (detail) *detail = e.detail;
-    return e.code;
-  }
-  return 0;
-}
+using testing::error_of;
 
 TEST(MicaCations, BiotiteOnTwentyTwoOxygens) {
   // Hand computation in single precision, every operation rounded to float
@@ -230,16 +225,11 @@ std::string demo_file(const char* name) {
 
 TEST(MicaDemoDrive, MicasAndTheirStoredRecords) {
   const std::vector<std::string> codes = parse_code_file(demo_file("CODES"));
-  const std::vector<AnalysisRecord> recs = read_analyses(demo_file("MICAS.DAT"));
+  const std::vector<CurrentAnalysis> recs = testing::bound_analyses(demo_file("MICAS.DAT"), demo_file("CODES"));
   ASSERT_EQ(recs.size(), 2u);
   const Inputs expected[] = {
       kBiotite, inputs({{SIO2, 43.20f}, {AL2O3, 12.22f}, {MGO, 28.98f}, {K2O, 11.29f}, {H2O, 4.32f}})};
-  for (std::size_t i = 0; i < recs.size(); ++i) {
-    CurrentAnalysis a;
-    a.labels = lookup_code(codes, recs[i].code).value();
-    for (int k = 0; k < recs[i].value_count(); ++k) a.values.push_back(recs[i].value(k));
-    EXPECT_EQ(inputs_of(a), expected[i]) << recs[i].name;
-  }
+  for (std::size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(inputs_of(recs[i]), expected[i]) << recs[i].name;
   // Every value of a stored record has its label.
   const std::vector<std::string> cat = lookup_code(codes, "CAT").value();
   EXPECT_EQ(cat, (std::vector<std::string>{"SI   ", "AL   ", "ALVI ", "TI   ", "FE3  ", "FE2  ", "LI   ", "MN   ",
