@@ -510,11 +510,13 @@ py::list projection_kinds() {
   return l;
 }
 
-py::dict projection_rows(const py::sequence& columns, std::int64_t n, float olivine, float plagioclase,
-                         const py::object& names, int jobs) {
+// Quantities: the nine oxides, then the olivine and the plagioclase percent
+// of each analysis (the program asks them analysis by analysis).
+py::dict projection_rows(const py::sequence& columns, std::int64_t n, const py::object& names, int jobs) {
   const Columns in(columns, n);
-  const projection::Additions added{olivine, plagioclase};
-  return run_rows(in, 16, 1, names, jobs, [&added](const float* v, const RowOut& out, std::string_view name) {
+  if (in.size() != projection::kOxides + 2) throw py::value_error("nine oxides and the two additions are needed");
+  return run_rows(in, 16, 1, names, jobs, [](const float* v, const RowOut& out, std::string_view name) {
+           const projection::Additions added{v[projection::kOxides], v[projection::kOxides + 1]};
            const projection::Result r = projection::compute(take<projection::Amounts>(v), added, name);
            const projection::Projection& p = r.projection;
            const bool ternary = p.kind == projection::Kind::kTernary;
@@ -610,6 +612,10 @@ void bind_computations(py::module_& m) {
   m.def("iron_table", &iron_table);
   m.def("iron_rows", &iron_rows);
   m.def("valid_iron_ratio", &ironox::valid_ratio);
+  m.def("iron_stored_attributes", [](const std::vector<std::string>& labels, const py::bytes& block) -> py::object {
+    if (std::optional<std::string> a = ironox::stored_attributes(labels, std::string(block))) return py::bytes(*a);
+    return py::none();
+  });
   m.def("ree_table", &ree_table);
   m.def("default_ree_factors", &default_ree_factors);
   m.def("chondrite_factors", &chondrite_factors);

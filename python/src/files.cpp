@@ -75,6 +75,10 @@ py::dict read_table(const py::bytes& image, const py::bytes& codes_text, const s
   d["values"] = values;
   d["markers"] = markers;
   d["attributes"] = attributes;
+  py::dict code_labels;
+  for (const std::string& code : codes)
+    if (std::optional<std::vector<std::string>> l = lookup_code(lines, code)) code_labels[py::str(code)] = *l;
+  d["code_labels"] = code_labels;
   d["value_counts"] = [&] {
     std::vector<int> counts;
     for (const AnalysisRecord& r : records) counts.push_back(r.value_count());

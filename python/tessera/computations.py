@@ -118,7 +118,27 @@ def _iron(data, recalculate_only, rule, ratio, partitioned, normalize, errors, n
     frame = result(rows, outcome, _IRON["figures"], errors, _IRON["counts"],
                    {"flag": lambda c: pd.Categorical.from_codes(c.astype(np.int8) - 1, categories=["NA", "BDL"])},
                    {"stored": "WRM"})
+    if rows.frame is not None and "labels" in rows.frame.attrs:
+        frame.attrs["attributes"] = _iron_attributes(rows.frame)
     return frame
+
+
+def _iron_attributes(source):
+    """The attribute blocks of the stored records of a frame read from a data
+    file: each source record's block (2 zero bytes per value where it has
+    none) rearranged to the stored column order, as the program stores it."""
+    labels_of = source.attrs["labels"]
+    carried = source.attrs.get("attributes") or {}
+    out = {}
+    for index, code in zip(source.index, source["code"]):
+        labels = labels_of.get(code)
+        if labels is None:
+            continue
+        block = carried[index][0] if index in carried else bytes(2 * len(labels))
+        stored = _core.iron_stored_attributes(labels, block)
+        if stored is not None:
+            out[index] = (stored, len(_IRON["figures"]) - 7, "WRM")
+    return out
 
 
 def iron_partition(data, rule="TiO2", ratio=None, partitioned=False, normalize=False, *, errors="coerce",
@@ -252,7 +272,7 @@ def _spider(data, values, errors, n_jobs):
 def projection(data, olivine=0, plagioclase=0, *, errors="coerce", n_jobs=None):
     """The Di-Ol-Sil projection after Walker and others (1979), with
     `olivine` and `plagioclase` percent of the fixed compositions added
-    (negative: removed).
+    (negative: removed), a number for every analysis or one per analysis.
 
     Figures: SUM (of the nine oxides after the additions); DI, OL, SIL (the
     molecular components); for a silica-saturated analysis the ternary
@@ -263,8 +283,9 @@ def projection(data, olivine=0, plagioclase=0, *, errors="coerce", n_jobs=None):
     "DI < 0, CHECK ANALYSIS", ...)."""
     check_errors(errors)
     rows = Rows(data)
-    outcome = _core.projection_rows(rows.columns(_PROJECTION["inputs"]), rows.count, float(olivine),
-                                    float(plagioclase), rows.names(), jobs(n_jobs))
+    additions = [np.broadcast_to(np.asarray(a, dtype=np.float32), (rows.count,)) for a in (olivine, plagioclase)]
+    outcome = _core.projection_rows(rows.columns(_PROJECTION["inputs"]) + additions, rows.count, rows.names(),
+                                    jobs(n_jobs))
     return result(rows, outcome, _PROJECTION["figures"], errors, _PROJECTION["counts"],
                   {"kind": lambda c: categories(c, _PROJECTION_KINDS)})
 

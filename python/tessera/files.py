@@ -41,6 +41,8 @@ def read(path, codes=None):
     of the code lines.  A value below detection or not analysed is NaN, and
     ``attrs["markers"]`` (a frame of the same rows and labels) holds 1 for
     below detection and 2 for not analysed; :func:`markers` shows them as text.
+    ``attrs["attributes"]`` carries the records' attribute blocks and
+    ``attrs["labels"]`` the labels of each code's code line.
     Written back with :func:`write`, every value, marker and attribute block
     gives back the bytes it was read from.
 
@@ -68,7 +70,8 @@ def read(path, codes=None):
     for i, block in enumerate(table["attributes"]):
         if block is not None:
             carried[frame.index[i]] = (block, table["value_counts"][i], table["codes"][i].rstrip(" "))
-    frame.attrs = {"markers": markers, "attributes": carried, "source": path, "codes": codes}
+    labels_of = {code.rstrip(" "): labels for code, labels in table["code_labels"].items()}
+    frame.attrs = {"markers": markers, "attributes": carried, "labels": labels_of, "source": path, "codes": codes}
     return frame
 
 
@@ -203,4 +206,6 @@ def stored(result):
         out[label] = result[label]
     if REASON in result.columns:
         out[REASON] = result[REASON]
+    if "attributes" in result.attrs:
+        out.attrs["attributes"] = result.attrs["attributes"]
     return out

@@ -13,7 +13,7 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = ROOT / "samples"
-BIN = pathlib.Path(os.environ.get("TESSERA_BIN", ROOT / "build" / "bin"))
+BIN = pathlib.Path(os.environ.get("TESSERA_BIN", ROOT / "build" / "bin")).resolve()
 
 
 @pytest.fixture
