@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 #include "framework/analysis.h"
 #include "framework/checked.h"
@@ -33,11 +34,14 @@ std::array<float, N> amounts_of(const CurrentAnalysis& a, const std::array<Entry
   return amounts;
 }
 
+// The routines below take the values as float, or as Lanes (framework/lanes.h)
+// to compute several analyses side by side with the same arithmetic.
+
 // The oxygen proportion of each entry: amount x oxygen factor, or amount /
 // divisor for an entry that has a non-zero divisor.
-template <class Entry, std::size_t N>
-std::array<float, N> oxygen_proportions(const std::array<float, N>& amounts, const std::array<Entry, N>& table) {
-  std::array<float, N> p{};
+template <class Entry, std::size_t N, class V>
+std::array<V, N> oxygen_proportions(const std::array<V, N>& amounts, const std::array<Entry, N>& table) {
+  std::array<V, N> p{};
   for (std::size_t i = 0; i < N; ++i) {
     if constexpr (requires { table[i].divisor; }) {
       if (table[i].divisor != 0) {
@@ -51,34 +55,40 @@ std::array<float, N> oxygen_proportions(const std::array<float, N>& amounts, con
 }
 
 // start + values[order[0]] + values[order[1]] + ..., added left to right.
-template <class Values, class Order>
-float ordered_sum(const Values& values, const Order& order, float start = 0.0f) {
+template <class Values, class Order, class V>
+V ordered_sum(const Values& values, const Order& order, V start) {
   for (auto i : order) start = start + values[static_cast<std::size_t>(i)];
   return start;
 }
 
+template <class Values, class Order>
+auto ordered_sum(const Values& values, const Order& order) {
+  return ordered_sum(values, order, std::remove_cvref_t<decltype(values[0])>{});
+}
+
 // The sum of all values, first to last.
-template <std::size_t N>
-float ordered_sum(const std::array<float, N>& values) {
-  float s = 0.0f;
-  for (float v : values) s = s + v;
+template <class V, std::size_t N>
+V ordered_sum(const std::array<V, N>& values) {
+  V s{};
+  for (const V& v : values) s = s + v;
   return s;
 }
 
-template <std::size_t N>
+template <std::size_t N, class V = float>
 struct Normalized {
-  float factor = 0;  // oxygens / oxygen sum
-  std::array<float, N> atoms{};
+  V factor{};  // oxygens / oxygen sum
+  std::array<V, N> atoms{};
 };
 
 // Atoms on `oxygens` oxygens: factor = oxygens / oxygen_sum, and each atom
 // count (proportion x factor) x atoms per oxygen.  An oxygen sum of 0 fails
 // with error 11 at `factor_line`; a count that overflows, with 6 at
 // `atoms_line`.
-template <class Entry, std::size_t N>
-Normalized<N> on_oxygens(float oxygens, float oxygen_sum, const std::array<float, N>& proportions,
-                         const std::array<Entry, N>& table, int factor_line, int atoms_line) {
-  Normalized<N> n;
+template <class Entry, std::size_t N, class V>
+Normalized<N, V> on_oxygens(std::type_identity_t<V> oxygens, std::type_identity_t<V> oxygen_sum,
+                            const std::array<V, N>& proportions, const std::array<Entry, N>& table, int factor_line,
+                            int atoms_line) {
+  Normalized<N, V> n;
   n.factor = checked::divide(oxygens, oxygen_sum, factor_line);
   for (std::size_t i = 0; i < N; ++i)
     n.atoms[i] = checked::finite((proportions[i] * n.factor) * table[i].atoms_per_oxygen, atoms_line);

@@ -1,14 +1,6 @@
 #include "formula/formula.h"
 
-#include "framework/checked.h"
-#include "elements/oxides.h"
-
 namespace tessera::formula {
-
-// Statement locations of the computation, for the error handler.
-constexpr int kLineTotal = 2050;
-constexpr int kLineFactor = 2080;
-constexpr int kLineAtoms = 2090;
 
 const std::array<Oxide, kOxides> kTable = {{
     {"SIO2 ", 0.03328341f, 0, 0.5f, "SIO2    ##.###", "           SI  ##.###"},
@@ -37,31 +29,6 @@ const std::array<Oxide, kOxides> kTable = {{
     {"CL   ", 0.028208744f, 0, 1, "CL      ##.###", "           CL  ##.###"},
 }};
 
-Result compute(const std::array<float, kOxides>& a, float oxygens) {
-  Result r;
-  // The oxide total, in its own order (not the printed one).
-  constexpr Index kTotalOrder[] = {SIO2, TIO2, AL2O3, CR2O3, FE2O3, FEO,  NIO, MNO,  MGO, CAO, NA2O, K2O,
-                                   P2O5, ZRO2, ZNO,  SNO2,  LI2O,  BAO,  SRO, RB2O, CS2O, H2O, F,    CL};
-  r.total = checked::finite(elements::ordered_sum(a, kTotalOrder), kLineTotal);
-  r.o_f = a[F] * 0.421f;
-  r.o_cl = a[CL] * 0.226f;
-  r.total_a = checked::finite((r.total - r.o_f) - r.o_cl, kLineTotal);
-
-  const std::array<float, kOxides> eq = elements::oxygen_proportions(a, kTable);
-
-  // Oxygen sum in four continuing steps; F and CL count as half an oxygen.
-  constexpr Index kBeforeHalogens[] = {SIO2, AL2O3, TIO2, CR2O3, FE2O3, FEO, MNO, MGO,
-                                       ZNO,  ZRO2,  CAO,  NA2O,  K2O,   LI2O, H2O};
-  constexpr Index kAfterHalogens[] = {NIO, SNO2, RB2O, CS2O, BAO, SRO, P2O5};
-  float s = elements::ordered_sum(eq, kBeforeHalogens);
-  s = s + (0.5f * eq[F] + 0.5f * eq[CL]);
-  s = elements::ordered_sum(eq, kAfterHalogens, s);
-  r.oxygen_sum = checked::finite(s, kLineFactor);
-
-  const elements::Normalized<kOxides> n = elements::on_oxygens(oxygens, s, eq, kTable, kLineFactor, kLineAtoms);
-  r.factor = n.factor;
-  r.atoms = n.atoms;
-  return r;
-}
+Result compute(const std::array<float, kOxides>& amounts, float oxygens) { return compute_on(amounts, oxygens); }
 
 }  // namespace tessera::formula

@@ -6,6 +6,9 @@
 #include <array>
 #include <string_view>
 
+#include "elements/oxides.h"
+#include "framework/checked.h"
+
 namespace tessera::formula {
 
 inline constexpr int kOxides = 24;
@@ -28,14 +31,53 @@ enum Index {
   ZRO2, ZNO, SNO2, LI2O, BAO, SRO, RB2O, CS2O, H2O, F, CL
 };
 
-struct Result {
-  std::array<float, kOxides> atoms{};
-  float total = 0, o_f = 0, o_cl = 0, total_a = 0;
-  float oxygen_sum = 0, factor = 0;
+// Statement locations of the computation, for the error handler.
+inline constexpr int kLineTotal = 2050;
+inline constexpr int kLineFactor = 2080;
+inline constexpr int kLineAtoms = 2090;
+
+template <class V>
+struct BasicResult {
+  std::array<V, kOxides> atoms{};
+  V total{}, o_f{}, o_cl{}, total_a{};
+  V oxygen_sum{}, factor{};
 };
+using Result = BasicResult<float>;
 
 // Formula atoms of `amounts` (kTable order) on `oxygens` oxygens.  An oxygen
 // sum of 0 throws ProgramError 11 (division by zero); an overflow, 6.
 Result compute(const std::array<float, kOxides>& amounts, float oxygens);
+
+// The same computation on float or on Lanes (framework/lanes.h): compute()
+// is its float form, and on Lanes each lane is the float result of its
+// analysis.
+template <class V>
+BasicResult<V> compute_on(const std::array<V, kOxides>& a, V oxygens) {
+  BasicResult<V> r;
+  // The oxide total, in its own order (not the printed one).
+  constexpr Index kTotalOrder[] = {SIO2, TIO2, AL2O3, CR2O3, FE2O3, FEO,  NIO, MNO,  MGO, CAO, NA2O, K2O,
+                                   P2O5, ZRO2, ZNO,  SNO2,  LI2O,  BAO,  SRO, RB2O, CS2O, H2O, F,    CL};
+  r.total = checked::finite(elements::ordered_sum(a, kTotalOrder), kLineTotal);
+  r.o_f = a[F] * 0.421f;
+  r.o_cl = a[CL] * 0.226f;
+  r.total_a = checked::finite((r.total - r.o_f) - r.o_cl, kLineTotal);
+
+  const std::array<V, kOxides> eq = elements::oxygen_proportions(a, kTable);
+
+  // Oxygen sum in four continuing steps; F and CL count as half an oxygen.
+  constexpr Index kBeforeHalogens[] = {SIO2, AL2O3, TIO2, CR2O3, FE2O3, FEO, MNO, MGO,
+                                       ZNO,  ZRO2,  CAO,  NA2O,  K2O,   LI2O, H2O};
+  constexpr Index kAfterHalogens[] = {NIO, SNO2, RB2O, CS2O, BAO, SRO, P2O5};
+  V s = elements::ordered_sum(eq, kBeforeHalogens);
+  s = s + (0.5f * eq[F] + 0.5f * eq[CL]);
+  s = elements::ordered_sum(eq, kAfterHalogens, s);
+  r.oxygen_sum = checked::finite(s, kLineFactor);
+
+  const elements::Normalized<kOxides, V> n =
+      elements::on_oxygens<Oxide, kOxides, V>(oxygens, s, eq, kTable, kLineFactor, kLineAtoms);
+  r.factor = n.factor;
+  r.atoms = n.atoms;
+  return r;
+}
 
 }  // namespace tessera::formula

@@ -69,5 +69,35 @@ TEST(Formula, ZeroOxygensAndNoOxides) {
   }
 }
 
+// Four analyses side by side give, lane by lane, the singles each gives
+// alone; one that fails fails the whole value.
+TEST(Formula, LanesAreTheAnalysesAlone) {
+  std::array<std::array<float, kOxides>, kLanes> alone{};
+  for (int l = 0; l < kLanes; ++l)
+    for (int i = 0; i < kOxides; ++i) alone[l][i] = 0.37f * static_cast<float>((i * 7 + l * 13) % 29) + 0.01f * l;
+  alone[2][F] = 1.7f;
+  alone[3][CL] = 0.9f;
+  std::array<Lanes, kOxides> side_by_side{};
+  for (int i = 0; i < kOxides; ++i)
+    for (int l = 0; l < kLanes; ++l) side_by_side[i][l] = alone[l][i];
+  const BasicResult<Lanes> lanes = compute_on<Lanes>(side_by_side, Lanes{} + 11.0f);
+  for (int l = 0; l < kLanes; ++l) {
+    const Result r = compute(alone[l], 11);
+    for (int i = 0; i < kOxides; ++i) EXPECT_EQ(lanes.atoms[i][l], r.atoms[i]) << "lane " << l << " " << kTable[i].label;
+    EXPECT_EQ(lanes.total[l], r.total);
+    EXPECT_EQ(lanes.o_f[l], r.o_f);
+    EXPECT_EQ(lanes.o_cl[l], r.o_cl);
+    EXPECT_EQ(lanes.total_a[l], r.total_a);
+    EXPECT_EQ(lanes.factor[l], r.factor);
+  }
+  for (int i = 0; i < kOxides; ++i) side_by_side[i][1] = 0;
+  try {
+    compute_on<Lanes>(side_by_side, Lanes{} + 11.0f);
+    FAIL() << "a lane without oxides must fail";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, 11);
+  }
+}
+
 }  // namespace
 }  // namespace tessera::formula

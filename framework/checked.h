@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "framework/lanes.h"
 #include "framework/platform/failure.h"
 
 namespace tessera::checked {
@@ -21,6 +22,18 @@ inline float finite(float v, int line) {
 // Division (11 for a zero divisor, 6 for overflow).
 inline float divide(float a, float b, int line) {
   if (b == 0.0f) fail(error::kDivisionByZero, line, "division by zero");
+  return finite(a / b, line);
+}
+
+// The same on Lanes: a failure in any lane fails the whole value.  (v - v is
+// 0 for every finite v, NaN for an infinity or a NaN.)
+inline Lanes finite(Lanes v, int line) {
+  if (!every_lane((v - v) == 0.0f)) fail(error::kOverflow, line, "overflow");
+  return v;
+}
+
+inline Lanes divide(Lanes a, Lanes b, int line) {
+  if (!every_lane(b != 0.0f)) fail(error::kDivisionByZero, line, "division by zero");
   return finite(a / b, line);
 }
 
