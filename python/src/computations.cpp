@@ -100,14 +100,25 @@ py::dict formula_table() {
 
 py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens, const py::object& names, int jobs) {
   const Columns in(columns, n);
-  return run_rows(in, formula::kOxides + 4, 0, names, jobs, [oxygens](const float* v, const RowOut& out, std::string_view) {
-           const formula::Result r = formula::compute(take<std::array<float, formula::kOxides>>(v), oxygens);
-           for (int i = 0; i < formula::kOxides; ++i) out.figure(i) = r.atoms[i];
-           out.figure(formula::kOxides) = r.total;
-           out.figure(formula::kOxides + 1) = r.o_f;
-           out.figure(formula::kOxides + 2) = r.o_cl;
-           out.figure(formula::kOxides + 3) = r.total_a;
-         })
+  // The figures of one result, whichever value type it holds.
+  auto put = [](const auto& r, auto&& figure) {
+    for (int i = 0; i < formula::kOxides; ++i) figure(i, r.atoms[i]);
+    figure(formula::kOxides, r.total);
+    figure(formula::kOxides + 1, r.o_f);
+    figure(formula::kOxides + 2, r.o_cl);
+    figure(formula::kOxides + 3, r.total_a);
+  };
+  return run_rows(
+             in, formula::kOxides + 4, 0, names, jobs,
+             [&](const float* v, const RowOut& out, std::string_view) {
+               put(formula::compute(take<std::array<float, formula::kOxides>>(v), oxygens),
+                   [&](int j, float x) { out.figure(j) = x; });
+             },
+             [&](const Lanes* v, const LanesOut& out) {
+               std::array<Lanes, formula::kOxides> a;
+               std::copy(v, v + formula::kOxides, a.begin());
+               put(formula::compute_on<Lanes>(a, Lanes{} + oxygens), [&](int j, const Lanes& x) { out.figure(j, x); });
+             })
       .as_dict();
 }
 

@@ -21,12 +21,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <map>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+#include "framework/lanes.h"
 
 #include "framework/platform/failure.h"
 
@@ -49,6 +53,28 @@ class Column {
     const float v = wide_ ? static_cast<float>(*reinterpret_cast<const double*>(p)) : *reinterpret_cast<const float*>(p);
     return std::isnan(v) ? 0.0f : v;
   }
+  // Rows begin .. begin + count - 1 into dst[0], dst[step], ...; nothing for
+  // a missing column.
+  void fill(std::int64_t begin, int count, float* dst, int step) const {
+    if (!data_) return;
+    const char* p = data_ + begin * stride_;
+    if (!wide_ && stride_ == sizeof(float) && step == 1) {  // the common case, in a form that vectorizes
+      const float* src = reinterpret_cast<const float*>(p);
+      for (int r = 0; r < count; ++r) dst[r] = src[r] == src[r] ? src[r] : 0.0f;
+      return;
+    }
+    if (wide_) {
+      for (int r = 0; r < count; ++r, p += stride_) {
+        const float v = static_cast<float>(*reinterpret_cast<const double*>(p));
+        dst[r * step] = std::isnan(v) ? 0.0f : v;
+      }
+    } else {
+      for (int r = 0; r < count; ++r, p += stride_) {
+        const float v = *reinterpret_cast<const float*>(p);
+        dst[r * step] = std::isnan(v) ? 0.0f : v;
+      }
+    }
+  }
 
  private:
   py::array array_;  // keeps the data alive
@@ -68,6 +94,13 @@ struct Columns {
   // Row i of every column into `out`.
   void gather(std::int64_t i, float* out) const {
     for (std::size_t k = 0; k < columns.size(); ++k) out[k] = columns[k].at(i);
+  }
+  // Rows begin .. begin + count - 1 into `block`: value k of row r at
+  // block[r * row_step + k * column_step].  A missing column is not written:
+  // the block holds 0 there.
+  void gather(std::int64_t begin, int count, float* block, int row_step, int column_step) const {
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      columns[k].fill(begin, count, block + static_cast<std::ptrdiff_t>(k) * column_step, row_step);
   }
 };
 
@@ -91,6 +124,19 @@ struct Outcome {
 inline constexpr std::int64_t kMinChunk = 16384;
 int threads_for(std::int64_t rows, int jobs);
 
+// A float array of `columns` by `rows` from Python's raw allocator (plain
+// malloc, seen by tracemalloc).  numpy asks the kernel for huge pages for
+// large arrays, and a fresh huge page can stall on compaction for longer than
+// the whole computation takes.
+inline py::array_t<float> plain_array(int columns, std::int64_t rows) {
+  const std::size_t bytes = (static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1) * sizeof(float);
+  void* data = PyMem_RawMalloc(bytes);
+  if (!data) throw std::bad_alloc();
+  py::capsule owner(data, [](void* p) { PyMem_RawFree(p); });
+  return py::array_t<float>({static_cast<py::ssize_t>(columns), static_cast<py::ssize_t>(rows)},
+                            static_cast<float*>(data), owner);
+}
+
 // Where one row writes its figures: figure j at figure(j), count j at count(j).
 class RowOut {
  public:
@@ -105,15 +151,31 @@ class RowOut {
   std::int64_t rows_, row_;
 };
 
+// Where kLanes rows side by side write their figures (framework/lanes.h).
+class LanesOut {
+ public:
+  LanesOut(float* figures, std::int64_t rows, std::int64_t row) : figures_(figures), rows_(rows), row_(row) {}
+  void figure(int j, const Lanes& v) const { std::memcpy(figures_ + j * rows_ + row_, &v, sizeof v); }
+
+ private:
+  float* figures_;
+  std::int64_t rows_, row_;
+};
+
 // Runs `kernel(inputs, out, name)` for every row: `inputs` points at the
 // row's gathered quantities, `name` is "" on the threads and the row's
-// sample name when a failed row is computed again.  `names` is a sequence of
-// sample names or None.
-template <class Kernel>
-Outcome run_rows(const Columns& in, int figures, int counts, const py::object& names, int jobs, const Kernel& kernel) {
+// sample name when a failed row is computed again.  `names` gives the name
+// of row i when called with i (only for failed rows), or is None.
+//
+// With `lanes`, a computation that also runs on Lanes, rows go kLanes at a
+// time through `lanes(inputs, out)` (`inputs`: one Lanes per quantity); when
+// such a group fails, its rows go through `kernel` one by one.
+template <class Kernel, class LaneKernel = std::nullptr_t>
+Outcome run_rows(const Columns& in, int figures, int counts, const py::object& names, int jobs, const Kernel& kernel,
+                 const LaneKernel& lanes = nullptr) {
   const std::int64_t n = in.rows;
   Outcome o;
-  o.figures = py::array_t<float>({static_cast<py::ssize_t>(figures), static_cast<py::ssize_t>(n)});
+  o.figures = plain_array(figures, n);
   o.counts = py::array_t<std::int32_t>({static_cast<py::ssize_t>(counts), static_cast<py::ssize_t>(n)});
   o.failure = py::array_t<std::int32_t>(static_cast<py::ssize_t>(n));
   float* f = o.figures.mutable_data();
@@ -121,11 +183,10 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
   std::int32_t* failed = o.failure.mutable_data();
   const float nan = std::numeric_limits<float>::quiet_NaN();
 
-  auto run_row = [&](std::int64_t i, float* buffer, std::string_view name) {
-    in.gather(i, buffer);
+  auto run_row = [&](std::int64_t i, const float* values, std::string_view name) {
     const RowOut out(f, c, n, i);
     try {
-      kernel(static_cast<const float*>(buffer), out, name);
+      kernel(values, out, name);
       failed[i] = -1;
     } catch (const ProgramError&) {
       for (int j = 0; j < figures; ++j) out.figure(j) = nan;
@@ -140,9 +201,41 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
     auto chunk = [&](int t) {
       try {
-        std::vector<float> buffer(in.size() + 1);
+        // Rows are gathered a block at a time, column by column.
+        constexpr int kBlock = 256;
+        const int quantities = static_cast<int>(in.size());
+        std::vector<float> block(in.size() * kBlock + 1, 0.0f);
         const std::int64_t begin = n * t / threads, end = n * (t + 1) / threads;
-        for (std::int64_t i = begin; i < end; ++i) run_row(i, buffer.data(), {});
+        if constexpr (std::is_null_pointer_v<LaneKernel>) {
+          for (std::int64_t b = begin; b < end; b += kBlock) {
+            const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
+            in.gather(b, count, block.data(), quantities, 1);
+            for (int r = 0; r < count; ++r) run_row(b + r, block.data() + r * quantities, {});
+          }
+        } else {
+          // Quantity by quantity in the block, so kLanes rows are one load.
+          std::vector<Lanes> group(in.size() + 1);
+          std::vector<float> row(in.size() + 1);
+          auto one_by_one = [&](std::int64_t b, int r) {
+            for (int k = 0; k < quantities; ++k) row[k] = block[k * kBlock + r];
+            run_row(b + r, row.data(), {});
+          };
+          for (std::int64_t b = begin; b < end; b += kBlock) {
+            const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
+            in.gather(b, count, block.data(), 1, kBlock);
+            int r = 0;
+            for (; r + kLanes <= count; r += kLanes) {
+              for (int k = 0; k < quantities; ++k) std::memcpy(&group[k], &block[k * kBlock + r], sizeof(Lanes));
+              try {
+                lanes(static_cast<const Lanes*>(group.data()), LanesOut(f, n, b + r));
+                for (int l = 0; l < kLanes; ++l) failed[b + r + l] = -1;
+              } catch (const ProgramError&) {
+                for (int l = 0; l < kLanes; ++l) one_by_one(b, r + l);
+              }
+            }
+            for (; r < count; ++r) one_by_one(b, r);
+          }
+        }
       } catch (...) {
         errors[static_cast<std::size_t>(t)] = std::current_exception();
       }
@@ -163,7 +256,7 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
   std::vector<float> buffer(in.size() + 1);
   for (std::int64_t i = 0; i < n; ++i) {
     if (failed[i] < 0) continue;
-    const std::string name = names.is_none() ? std::string() : py::str(py::sequence(names)[i]).cast<std::string>();
+    const std::string name = names.is_none() ? std::string() : py::str(names(i)).cast<std::string>();
     std::string reason = "the computation failed";
     in.gather(i, buffer.data());
     try {

@@ -152,10 +152,12 @@ class Rows:
         return [self.column(label) for label in labels]
 
     def names(self):
-        """Each row's sample name, for the reasons of failed rows."""
+        """What gives row i's sample name, for the reasons of failed rows
+        (asked only for those)."""
         if self.frame is not None and "sample" in self._by_label:
-            return self.frame.iloc[:, self._by_label["sample"]].astype(str).str.rstrip().to_numpy(dtype=object)
-        return np.array([f"row {i}" for i in self.index], dtype=object)
+            samples = self.frame.iloc[:, self._by_label["sample"]]
+            return lambda i: str(samples.iloc[i]).rstrip()
+        return lambda i: f"row {self.index[i]}"
 
     def ids(self):
         """The identifying columns to carry into a result."""
