@@ -2,9 +2,10 @@
 
 Each function returns a :class:`Diagram`: the picture the program shows, a
 raster of 640 by 350 (EGA) or 640 by 200 (CGA) pixels, pixel for pixel.  In
-a notebook it shows itself inline, at the 4:3 shape of the screen it was
-drawn for; ``save`` writes it as PNG (the raster itself), SVG or PDF (the
-raster scaled to 4:3).
+a notebook it shows itself inline (as PNG), at the 4:3 shape of the screen
+it was drawn for; ``save`` writes it as PNG (the raster itself), SVG or PDF
+(the raster scaled to 4:3).  The suite draws rasters only, so SVG and PDF
+hold the raster too.
 """
 
 import base64
@@ -56,9 +57,6 @@ class Diagram:
                 f'<title>{self.title}</title>'
                 f'<image width="{DISPLAY_WIDTH}" height="{DISPLAY_HEIGHT}" preserveAspectRatio="none" '
                 f'style="image-rendering:pixelated" xlink:href="data:image/png;base64,{data}"/></svg>')
-
-    def _repr_svg_(self):
-        return self.svg()
 
     def pdf(self):
         """The picture as a one-page PDF of 640 by 480 points."""

@@ -24,7 +24,7 @@ def test_a_notebook_shows_the_picture_at_the_shape_of_its_screen(diagram):
     assert shape == {"width": 640, "height": 480}
     assert (diagram.width, diagram.height) == (640, 350)
     assert diagram.pixels.dtype == np.uint8 and diagram.pixels.any()
-    assert "<image" in diagram._repr_svg_()
+    assert "<image" in diagram.svg()
 
 
 def rendered(command, path, tmp_path):
