@@ -13,6 +13,7 @@
 #include "rareearth/program.h"
 #include "rareearth/ree.h"
 #include "tests/harness.h"
+#include "tests/vector_check.h"
 
 namespace tessera::rareearth {
 namespace {
@@ -337,7 +338,32 @@ TEST_F(Kvlanthe, BothBinariesOnTheDemoDrive) {
         << c.bin;
     EXPECT_EQ(load_png(h.path("pics") / "picture-1.png").height, c.height);
     EXPECT_EQ(load_png(h.path("HARDCOPY-001.PNG")).height, c.height) << c.bin;
-    std::filesystem::remove(h.path("HARDCOPY-001.PNG"));
+    for (const char* name : {"HARDCOPY-001.PNG", "HARDCOPY-001.SVG", "HARDCOPY-001.PDF"})
+      std::filesystem::remove(h.path(name));
+  }
+}
+
+TEST_F(Kvlanthe, DiagramsOfTheDemoDriveAsVectorFiles) {
+  h.use_sample("CODES");
+  h.use_sample("REE.DAT");
+  for (const char* bin : {"kvlanthe", "kvlanthc"}) {
+    std::filesystem::remove_all(h.path("pics"));
+    std::filesystem::create_directory(h.path("pics"));
+    auto r = h.run_binary(bin, " RGYree.dat<ENTER>a<ENTER>YY <F12> <ESC>", "--pictures pics");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    // The picture shown, as PNG and SVG; the hardcopy as PNG, SVG and PDF.
+    const Picture shown = picture(1);
+    ASSERT_GT(testing::lit_pixels(shown), 1000) << bin;
+    const testing::Difference svg = testing::compare(shown, testing::render_svg(h.path("pics") / "picture-1.svg"));
+    EXPECT_EQ(svg.stray, 0) << bin << ": " << svg;
+    EXPECT_LT(svg.differing, svg.lit / 10) << bin << ": " << svg;
+    EXPECT_EQ(load_png(h.path("HARDCOPY-001.PNG")).pixels, shown.pixels) << bin;
+    EXPECT_TRUE(h.read("HARDCOPY-001.SVG") == h.read("pics/picture-1.svg")) << bin << ": the same picture";
+    const testing::Difference pdf = testing::compare(shown, testing::render_pdf(h.path("HARDCOPY-001.PDF")));
+    EXPECT_EQ(pdf.stray, 0) << bin << ": " << pdf;
+    EXPECT_LT(pdf.differing, pdf.lit / 10) << bin << ": " << pdf;
+    for (const char* name : {"HARDCOPY-001.PNG", "HARDCOPY-001.SVG", "HARDCOPY-001.PDF"})
+      std::filesystem::remove(h.path(name));
   }
 }
 

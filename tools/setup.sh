@@ -5,7 +5,7 @@ TESSERA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESSERA_BUILD="${TESSERA_BUILD:-$TESSERA_ROOT/build}"
 
 # Packages to build and run the programs; the tests add their own.
-TESSERA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libpng-dev zlib1g-dev libsixel-dev console-data)
+TESSERA_PACKAGES=(g++ cmake make pkg-config libncurses-dev libpng-dev zlib1g-dev libsixel-dev console-data libcairo2-dev fonts-dejavu-core)
 
 tessera_install() {
   local missing=()

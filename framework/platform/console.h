@@ -54,7 +54,8 @@ class Console {
   virtual void beep() = 0;
 
   // While a picture is set, waits show the picture instead of the text screen
-  // (headless: each wait writes it as picture-N.png when --pictures is given).
+  // (headless: each wait writes it as picture-N.png and picture-N.svg when
+  // --pictures is given).
   // The console keeps its own copy; call again after drawing more.  nullptr
   // returns to the text screen, which is drawn anew.
   virtual void set_picture(const Picture* picture) = 0;

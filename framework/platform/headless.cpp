@@ -10,6 +10,7 @@
 
 #include "framework/platform/cp437.h"
 #include "framework/platform/files.h"
+#include "framework/platform/vector.h"
 
 namespace tessera {
 
@@ -62,8 +63,9 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
     }
   }
   if (picture_ && !pictures_dir_.empty()) {
-    std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_) + ".png";
-    write_file_atomically(path, encode_png(*picture_));
+    const std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_);
+    write_file_atomically(path + ".png", encode_png(*picture_));
+    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
   return keys_[next_++];

@@ -1,6 +1,7 @@
 // The headless console: keys come from a key script and nothing is drawn on a
 // terminal.  Each wait appends the text screen to the --screen file and, while
-// a picture is set, writes it as picture-N.png into the --pictures directory.
+// a picture is set, writes it as picture-N.png and picture-N.svg into the
+// --pictures directory.
 // When the script has no key left for a wait, the console throws
 // ExitProgram{3} after writing that snapshot.
 #pragma once

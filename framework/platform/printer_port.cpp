@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/platform/failure.h"
+#include "framework/platform/printed_pages.h"
 
 namespace tessera {
 
@@ -11,6 +12,10 @@ HostPrinterPort::HostPrinterPort(std::string target) : target_(std::move(target)
   if (target_.empty()) {
     const char* t = std::getenv("TESSERA_PRINTER");
     target_ = (t != nullptr && *t != '\0') ? t : "LPT1.PRN";
+  }
+  if (names_pdf(target_)) {
+    pdf_ = target_;
+    target_ += ".PRN";
   }
 }
 
@@ -20,6 +25,7 @@ HostPrinterPort::~HostPrinterPort() {
     pclose(out_);
   else
     std::fclose(out_);
+  if (!pdf_.empty()) pages_at_close(target_, pdf_);
 }
 
 void HostPrinterPort::open() {
@@ -38,6 +44,7 @@ void HostPrinterPort::send(std::string_view bytes) {
   if (out_ == nullptr) open();
   if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0)
     fail(error::kDeviceIo, 0, "printer " + target_ + " cannot be written");
+  if (!pdf_.empty() && bytes.find('\f') != std::string_view::npos) write_pages_pdf(target_, pdf_);
 }
 
 }  // namespace tessera

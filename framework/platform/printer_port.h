@@ -1,8 +1,12 @@
 // The printer port: a byte sink standing in for the parallel printer.  Bytes are
 // appended to the file $TESSERA_PRINTER (default LPT1.PRN in the current
 // directory), or, when the setting starts with "|", sent to that command's
-// standard input.  A port that cannot be written throws ProgramError 25
-// (device fault) or 57 (device I/O error).
+// standard input.  A setting that names a PDF (NAME.PDF, any case) appends
+// the bytes to NAME.PDF.PRN and makes NAME.PDF of all the pages in that file
+// at every form feed and when the port closes (printed_pages.h), so a later
+// run adds its pages and a run that fails keeps the pages printed before.
+// A port that cannot be written throws ProgramError 25 (device fault) or 57
+// (device I/O error).
 #pragma once
 
 #include <cstdio>
@@ -29,6 +33,7 @@ class HostPrinterPort : public PrinterPort {
  private:
   void open();
   std::string target_;
+  std::string pdf_;  // the PDF made of the pages, when the setting names one
   std::FILE* out_ = nullptr;
   bool pipe_ = false;
 };
