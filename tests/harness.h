@@ -154,6 +154,10 @@ class Harness {
                                dir_ / (as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
   }
 
+  // The printer port of the next in-process run in place of LPT1.PRN (one
+  // that fails, for instance).
+  std::unique_ptr<PrinterPort> next_printer;
+
   // Runs `main` (a program's whole flow) in this process with a headless
   // console.  A ProgramError that escapes it is kept in the result.
   RunResult run_flow(const std::function<void(Platform&)>& main, const std::string& script,
@@ -164,7 +168,8 @@ class Harness {
     auto console = std::make_unique<HeadlessConsole>(parse_key_script(script), screen_file, pictures);
     HeadlessConsole& c = *console;
     p.console = std::move(console);
-    p.printer = std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
+    p.printer = next_printer ? std::move(next_printer)
+                             : std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
     p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
     RunResult r;
     try {
