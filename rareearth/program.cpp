@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "framework/format.h"
 #include "graphics/plot.h"
@@ -65,10 +66,18 @@ std::string numbers(std::string_view tmpl, const ReeValues& v) {
   return format_using(tmpl, items);
 }
 
-// A table row: the name, the 13 values and one more number, all through
-// `tmpl` after the name.
+// A table row: the name, then the 13 values and one more number through
+// `tmpl`.
 std::string table_row(const std::string& name, const ReeValues& v, float last, std::string_view tmpl) {
   return format_using(kNameField, {name}) + numbers(tmpl, v) + format_using(tmpl, {last});
+}
+
+// A row of normalized values and CN LA/LU, which is shown as not analysed in
+// its own eight positions when the analysis holds La or Lu as a marker.
+std::string ratio_row(const std::string& name, const ReeValues& v, std::optional<float> la_lu) {
+  constexpr std::string_view kTemplate = "####.## ";
+  if (la_lu) return table_row(name, v, *la_lu, kTemplate);
+  return format_using(kNameField, {name}) + numbers(kTemplate, v) + "    NA  ";
 }
 
 class ReeProgram : public Program {
@@ -149,14 +158,13 @@ class ReeProgram : public Program {
     for (const ReeRow& r : rows) p.print_line(table_row(r.name, r.values, r.sum, "####.###"));
 
     std::vector<ReeValues> series;
-    std::vector<float> ratios;
+    std::vector<std::optional<float>> ratios;
     for (const ReeRow& r : rows) {
       series.push_back(normalize(r.values, factors));
-      ratios.push_back(la_lu(series.back()));
+      ratios.push_back(la_lu(r.values, series.back()));
     }
     print_table(p, kNormalizedTitle, kNormalizedHeader);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      p.print_line(table_row(rows[i].name, series[i], ratios[i], "####.## "));
+    for (std::size_t i = 0; i < rows.size(); ++i) p.print_line(ratio_row(rows[i].name, series[i], ratios[i]));
     return series;
   }
 
@@ -185,7 +193,7 @@ class ReeProgram : public Program {
     for (const ReeRow& r : rows) p.print_line(table_row(r.name, r.values, r.sum, "####.###"));
 
     std::vector<ReeValues> series;
-    std::vector<float> ratios;
+    std::vector<std::optional<float>> ratios;
     ReeValues rock{};
     float fraction = 0;
     for (const ReeRow& r : rows) {
@@ -198,12 +206,11 @@ class ReeProgram : public Program {
         rock[i] = read_number(shell.keyboard, "");
       }
       series.push_back(normalize(r.values, mineral_matrix_factors(r.values, rock, fraction)));
-      ratios.push_back(la_lu(series.back()));
+      ratios.push_back(la_lu(r.values, series.back()));
     }
     print_table(p, kRatioTitle, kRatioHeader);
     if (!options_.group) p.print_line("INPUTROCKREE" + numbers("####.## ", rock));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      p.print_line(table_row(rows[i].name, series[i], ratios[i], "####.## "));
+    for (std::size_t i = 0; i < rows.size(); ++i) p.print_line(ratio_row(rows[i].name, series[i], ratios[i]));
     if (!options_.group)
       p.print_line("INPUT MOLE FRACTION OF THE MINERAL IS   " + format_using("#.####", {fraction}));
     return series;
