@@ -28,14 +28,25 @@ struct Rounded {
   bool nonzero() const { return text.find_first_of("123456789") != std::string_view::npos; }
 };
 
+// A finite magnitude above 0 as m * 2^e exactly, m a whole number below 2^53.
+struct Binary {
+  std::uint64_t m;
+  int e;
+};
+Binary binary(double mag) {
+  const auto bits = std::bit_cast<std::uint64_t>(mag);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};  // subnormal
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
 // True when `mag` (finite, above 0) lies exactly halfway between two values
 // of `decimals` decimals: mag * 2 * 10^decimals is then an odd whole number,
 // which is when the lowest set bit of mag is worth 2^-(decimals + 1).
 bool exact_half(double mag, int decimals) {
-  int exponent = 0;
-  const double fraction = std::frexp(mag, &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  return exponent - 53 + std::countr_zero(mantissa) == -(decimals + 1);
+  const Binary b = binary(mag);
+  return b.e + std::countr_zero(b.m) == -(decimals + 1);
 }
 
 constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
@@ -46,13 +57,11 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      
 // 128 bits hold (m < 2^53, 10^d < 2^30); the remainder of the division tells
 // a half exactly.  The result is below 2^63.  Returns the end of the text.
 char* round_small(double mag, int decimals, char* first, char* last) {
-  int exponent = 0;
-  const double fraction = std::frexp(mag, &exponent);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int shift = 53 - exponent;  // at least 20 below 2^33
+  const Binary b = binary(mag);
+  const int shift = -b.e;  // at least 20 below 2^33
   std::uint64_t q = 0;
   if (shift < 120) {
-    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPowersOfTen[decimals];
+    const unsigned __int128 n = static_cast<unsigned __int128>(b.m) * kPowersOfTen[decimals];
     q = static_cast<std::uint64_t>(n >> shift);
     const unsigned __int128 rest = n & ((static_cast<unsigned __int128>(1) << shift) - 1);
     if (rest >= static_cast<unsigned __int128>(1) << (shift - 1)) ++q;  // halves away from zero
