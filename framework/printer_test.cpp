@@ -6,31 +6,12 @@
 #include <vector>
 
 #include "framework/keyboard.h"
-#include "framework/platform/headless.h"
+#include "tests/harness.h"
 
 namespace tessera {
 namespace {
 
-// Keeps each send apart, and takes only `room` bytes in all: the next byte
-// fails as a printer that ran out of paper does.
-struct RecordingPort : PrinterPort {
-  std::vector<std::string> sends;
-  std::string taken;
-  std::size_t room = std::string::npos;
-  void send(std::string_view b) override {
-    sends.emplace_back(b);
-    const std::size_t n = std::min(room, b.size());
-    taken.append(b.substr(0, n));
-    room -= n;
-    if (n < b.size()) {
-      PortFailure f;
-      f.code = error::kDeviceIo;
-      f.detail = "out of paper";
-      f.sent = n;
-      throw f;
-    }
-  }
-};
+using testing::FullPrinterPort;
 
 std::string page(int n) { return "PAGE " + std::to_string(n) + "\r\n\f\r\n"; }
 
@@ -70,7 +51,7 @@ TEST(Printer, LinesZonesWidthAndControlCodes) {
 }
 
 TEST(Printer, WholePagesAtEachEjectAndTheRestAtFlushOrWhenItGoes) {
-  RecordingPort port;
+  FullPrinterPort port(std::string::npos);
   {
     Printer p(port);
     p.start();
@@ -100,8 +81,7 @@ TEST(Printer, FailureAfterThreePagesLeavesThemAndNamesTheStatement) {
       {10, 204},  // the line end after it
   };
   for (const Case& c : cases) {
-    RecordingPort port;
-    port.room = three.size() + c.room_in_page_four;
+    FullPrinterPort port(three.size() + c.room_in_page_four);
     Printer p(port);
     p.start();
     for (int n = 1; n <= 3; ++n) print_page(p, n);

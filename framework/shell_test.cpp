@@ -306,30 +306,13 @@ TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
 }
 
 
-// The printer file of the harness, full once it holds `room` bytes more.
-struct FullPrinter : PrinterPort {
-  explicit FullPrinter(std::size_t room) : room(room) {}
-  void send(std::string_view b) override {
-    const std::size_t n = std::min(room, b.size());
-    file.send(b.substr(0, n));
-    room -= n;
-    if (n < b.size()) {
-      PortFailure f;
-      f.code = error::kDeviceIo;
-      f.sent = n;
-      throw f;
-    }
-  }
-  HostPrinterPort file{"LPT1.PRN"};
-  std::size_t room;
-};
-
 TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
   std::vector<AnalysisRecord> recs;
   for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {1, 1, 0}));
   h.write("ROCKS.DAT", write_analyses(recs));
   const std::size_t page = std::string("SAMPLE NO.: OL 1        \r\n\f\r\n").size();
-  h.next_printer = std::make_unique<FullPrinter>(3 * page + 4);
+  h.next_printer =
+      std::make_unique<testing::FullPrinterPort>(3 * page + 4, std::make_unique<HostPrinterPort>("LPT1.PRN"));
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(count_of(r.printer, '\f'), 3);
@@ -356,7 +339,7 @@ TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
   };
   for (bool ask : {true, false}) {
     const ProgramInfo info{.name = "KVTABLER", .make_program = [ask] { return std::make_unique<Table>(ask); }};
-    h.next_printer = std::make_unique<FullPrinter>(0);
+    h.next_printer = std::make_unique<testing::FullPrinterPort>(0);
     r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER>YY  <ESC>");
     EXPECT_EQ(r.status, 0) << ask;
     EXPECT_EQ(row_of(r.first_showing("Hit any key to return to main menu!"), 5), std::string(27, ' ') + "Error   57");

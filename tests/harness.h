@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
 #include "framework/platform/picture.h"
+#include "framework/platform/printer_port.h"
 #include "framework/shell.h"
 
 namespace tessera::testing {
@@ -104,6 +106,35 @@ inline int pictures_in(const std::filesystem::path& dir) {
 // A picture-N.png back as a picture: 1 for a lit pixel, 0 for black; an
 // empty picture when the file cannot be read.
 Picture load_png(const std::filesystem::path& file);
+
+// A printer port that takes `room` bytes in all and fails on the next one, as
+// a printer out of paper does (error 57, with the count it took).  Each send
+// is kept whole in `sends`; what it takes is kept in `taken` and, when there
+// is a `next` port, passed on to it.
+class FullPrinterPort : public PrinterPort {
+ public:
+  explicit FullPrinterPort(std::size_t room, std::unique_ptr<PrinterPort> next = nullptr)
+      : room_(room), next_(std::move(next)) {}
+  void send(std::string_view b) override {
+    sends.emplace_back(b);
+    const std::size_t n = std::min(room_, b.size());
+    taken.append(b.substr(0, n));
+    if (next_) next_->send(b.substr(0, n));
+    room_ -= n;
+    if (n == b.size()) return;
+    PortFailure f;
+    f.code = error::kDeviceIo;
+    f.detail = "out of paper";
+    f.sent = n;
+    throw f;
+  }
+  std::vector<std::string> sends;
+  std::string taken;
+
+ private:
+  std::size_t room_;
+  std::unique_ptr<PrinterPort> next_;
+};
 
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
