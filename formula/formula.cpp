@@ -1,6 +1,7 @@
 #include "formula/formula.h"
 
 #include "framework/checked.h"
+#include "elements/oxides.h"
 
 namespace tessera::formula {
 
@@ -41,31 +42,25 @@ Result compute(const std::array<float, kOxides>& a, float oxygens) {
   // The oxide total, in its own order (not the printed one).
   constexpr Index kTotalOrder[] = {SIO2, TIO2, AL2O3, CR2O3, FE2O3, FEO,  NIO, MNO,  MGO, CAO, NA2O, K2O,
                                    P2O5, ZRO2, ZNO,  SNO2,  LI2O,  BAO,  SRO, RB2O, CS2O, H2O, F,    CL};
-  float total = 0;
-  for (Index i : kTotalOrder) total = total + a[i];
-  r.total = checked::finite(total, kLineTotal);
+  r.total = checked::finite(elements::ordered_sum(a, kTotalOrder), kLineTotal);
   r.o_f = a[F] * 0.421f;
   r.o_cl = a[CL] * 0.226f;
   r.total_a = checked::finite((r.total - r.o_f) - r.o_cl, kLineTotal);
 
-  std::array<float, kOxides> eq{};
-  for (int i = 0; i < kOxides; ++i)
-    eq[i] = kTable[i].divisor != 0 ? a[i] / kTable[i].divisor : a[i] * kTable[i].oxygen_factor;
+  const std::array<float, kOxides> eq = elements::oxygen_proportions(a, kTable);
 
   // Oxygen sum in four continuing steps; F and CL count as half an oxygen.
-  float s = eq[SIO2] + eq[AL2O3] + eq[TIO2] + eq[CR2O3] + eq[FE2O3];
-  s = s + eq[FEO] + eq[MNO] + eq[MGO] + eq[ZNO] + eq[ZRO2];
-  s = s + eq[CAO] + eq[NA2O] + eq[K2O] + eq[LI2O] + eq[H2O];
+  constexpr Index kBeforeHalogens[] = {SIO2, AL2O3, TIO2, CR2O3, FE2O3, FEO, MNO, MGO,
+                                       ZNO,  ZRO2,  CAO,  NA2O,  K2O,   LI2O, H2O};
+  constexpr Index kAfterHalogens[] = {NIO, SNO2, RB2O, CS2O, BAO, SRO, P2O5};
+  float s = elements::ordered_sum(eq, kBeforeHalogens);
   s = s + (0.5f * eq[F] + 0.5f * eq[CL]);
-  s = s + eq[NIO] + eq[SNO2] + eq[RB2O] + eq[CS2O] + eq[BAO] + eq[SRO] + eq[P2O5];
+  s = elements::ordered_sum(eq, kAfterHalogens, s);
   r.oxygen_sum = checked::finite(s, kLineFactor);
 
-  r.factor = checked::divide(oxygens, s, kLineFactor);
-  for (int i = 0; i < kOxides; ++i) {
-    float v = eq[i] * r.factor;
-    if (kTable[i].atoms_per_oxygen != 1) v = v * kTable[i].atoms_per_oxygen;
-    r.atoms[i] = checked::finite(v, kLineAtoms);
-  }
+  const elements::Normalized<kOxides> n = elements::on_oxygens(oxygens, s, eq, kTable, kLineFactor, kLineAtoms);
+  r.factor = n.factor;
+  r.atoms = n.atoms;
   return r;
 }
 

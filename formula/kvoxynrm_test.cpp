@@ -95,5 +95,36 @@ TEST_F(Kvoxynrm, RealBinaryOnTheDemoDrive) {
   EXPECT_NE(bad.stderr_text.find("unknown option --bogus"), std::string::npos);
 }
 
+TEST_F(Kvoxynrm, ANegativeNumberOfOxygensBeepsAndIsAskedAgain) {
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "FORSTERITE", {60.09f, 80.64f, 0})}));
+  auto r = run("RROCKS.DAT<ENTER>B<ENTER>-1<ENTER>-.5<ENTER>4<ENTER>YY <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.beeps, 2);
+  int asked = 0;
+  for (const auto& s : r.screens) asked += row_of(s, 1) == "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION:";
+  EXPECT_EQ(asked, 3);  // each time on a clear screen, with nothing typed yet
+  EXPECT_EQ(count_of(r.printer, '\f'), 1);
+  EXPECT_NE(r.printer.find("NUMBER OF OXYGENS=  4 \r\n"), std::string::npos);
+  EXPECT_NE(r.printer.find("SI   1.000"), std::string::npos);
+}
+
+TEST_F(Kvoxynrm, UnusableSnapshotPlacesAreRefusedAtTheStart) {
+  h.write("keys.txt", "R");
+  h.write("A-FILE", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--screen no-such-dir/screens.txt", "--screen no-such-dir/screens.txt: cannot be written"},
+      {"--pictures no-such-dir", "--pictures no-such-dir: No such file or directory"},
+      {"--pictures A-FILE", "--pictures A-FILE: not a directory"},
+  };
+  for (const auto& [option, says] : cases) {
+    const std::string cmd = std::string(TESSERA_BIN_DIR) + "/kvoxynrm --keys keys.txt " + option + " 2>stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << option;
+    const std::string err = h.read("stderr.txt");
+    EXPECT_NE(err.find(says), std::string::npos) << err;
+    EXPECT_EQ(count_of(err, '\n'), 1) << err;
+  }
+}
+
 }  // namespace
 }  // namespace tessera

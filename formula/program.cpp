@@ -1,5 +1,6 @@
 #include "formula/program.h"
 
+#include "elements/oxides.h"
 #include "formula/formula.h"
 #include "framework/format.h"
 
@@ -10,14 +11,19 @@ namespace {
 class FormulaProgram : public Program {
  public:
   void on_new_data_file(Shell& shell) override {
-    shell.screen.cls();
-    oxygens_ = read_number(shell.keyboard, "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION: ",
-                           PromptForm::kExact);
+    for (;;) {
+      shell.screen.cls();
+      oxygens_ = read_number(shell.keyboard, "ENTER NUMBER OF OXYGENS FOR FORMULA ATOM NORMALIZATION: ",
+                             PromptForm::kExact);
+      if (!(oxygens_ < 0.0f)) return;
+      // No formula has a negative number of oxygens: beep and ask again.
+      // 0 is accepted and gives its page of zeros.
+      shell.keyboard.console().beep();
+    }
   }
 
   void analysis(Shell& shell, const CurrentAnalysis& a) override {
-    std::array<float, kOxides> amounts{};
-    for (int i = 0; i < kOxides; ++i) amounts[i] = a.value_of(kTable[i].label);
+    const std::array<float, kOxides> amounts = elements::amounts_of(a, kTable);
     Result r = compute(amounts, oxygens_);
     print_page(shell.printer, a.name, amounts, r);
   }
@@ -52,6 +58,7 @@ class FormulaProgram : public Program {
 const ProgramInfo& program_info() {
   static const ProgramInfo info{
       .name = "KVOXYNRM",
+      .summary = "mineral formula on any number of oxygens",
       .reminder = {},
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,

@@ -1,9 +1,11 @@
 #include "framework/codes.h"
 
-#include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "framework/numbers.h"
 #include "framework/platform/failure.h"
+#include "framework/text.h"
 
 namespace tessera {
 
@@ -51,16 +53,22 @@ class FieldReader {
 
 std::vector<std::string> parse_code_file(std::string_view text, int line) {
   std::vector<std::string> lines;
-  FieldReader r(text);
+  FieldReader r(without_byte_order_mark(text));
   std::optional<std::string> first = r.next();
   if (!first) return lines;
-  double count = std::nearbyint(std::strtod(first->c_str(), nullptr));
-  for (int i = 1; i <= count; ++i) {
+  // The count as the old input read it, rounded to a whole number; one that
+  // no integer can hold is refused before it is converted.
+  const std::optional<int> count =
+      whole_number(std::strtod(first->c_str(), nullptr), std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::max());
+  if (!count)
+    fail(error::kOverflow, line,
+         "the Sample Code File gives " + first->substr(0, 24) + " as its number of code lines: out of range");
+  for (long long i = 1; i <= *count; ++i) {
     std::optional<std::string> entry = r.next();
     if (!entry)
       fail(error::kInputPastEnd, line,
-           "the Sample Code File lists " + std::to_string(static_cast<long>(count)) + " code lines but holds " +
-               std::to_string(i - 1));
+           "the Sample Code File lists " + std::to_string(*count) + " code lines but holds " + std::to_string(i - 1));
     if (i <= kMaxCodeLines) lines.push_back(std::move(*entry));
   }
   return lines;

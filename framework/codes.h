@@ -14,7 +14,7 @@ namespace tessera {
 
 inline constexpr int kMaxCodeLines = 50;
 
-// Reads the entries of a sample code file.  Returns the first 50 code lines;
+// Reads the entries of a sample code file (a leading byte-order mark skipped).  Returns the first 50 code lines;
 // later ones are read and dropped.  An empty file gives no lines.  Fewer
 // entries than the count throws ProgramError 62 (input past end).
 std::vector<std::string> parse_code_file(std::string_view text, int line = 0);

@@ -29,6 +29,29 @@ TEST(SampleCodeFile, CountLimitsAndShortFiles) {
   EXPECT_EQ(lines.back().substr(0, 3), "C59");
   EXPECT_THROW(parse_code_file("3\n\"ABCSIO2 \"\n"), ProgramError);
   EXPECT_EQ(parse_code_file("1.6\nAAA\nBBB\n").size(), 2u);  // the count is rounded
+  EXPECT_TRUE(parse_code_file("-5\nAAA\n").empty());
+  // A byte-order mark before the count is skipped, not read as a count of 0.
+  EXPECT_EQ(parse_code_file("\xEF\xBB\xBF" "2\nAAA\nBBB\n"), (std::vector<std::string>{"AAA", "BBB"}));
+}
+
+TEST(SampleCodeFile, ACountNoIntegerHoldsIsRefusedInWords) {
+  for (const char* count : {"1e300", "3000000000", "-3e9"}) {
+    try {
+      parse_code_file(std::string(count) + "\nAAA\n");
+      ADD_FAILURE() << count;
+    } catch (const ProgramError& e) {
+      EXPECT_EQ(e.code, error::kOverflow) << count;
+      EXPECT_EQ(e.detail, "the Sample Code File gives " + std::string(count) +
+                              " as its number of code lines: out of range");
+    }
+  }
+  try {
+    parse_code_file("3\nAAA\n");
+    ADD_FAILURE();
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, error::kInputPastEnd);
+    EXPECT_EQ(e.detail, "the Sample Code File lists 3 code lines but holds 1");
+  }
 }
 
 TEST(SampleCodeFile, LookupByFirstThreeCharacters) {

@@ -37,6 +37,7 @@ class ByteReader {
     }
     return bytes_.substr(start, pos_ - start);
   }
+  std::string_view rest() const { return bytes_.substr(pos_); }
   [[noreturn]] void damaged(int record, const std::string& what) const {
     std::string where = record == 0 ? label_ : label_ + ", record " + std::to_string(record) + ",";
     fail(error::kInputPastEnd, kLineRead, where + " " + what);
@@ -148,6 +149,19 @@ std::vector<AnalysisRecord> read_analyses(std::string_view bytes, const std::fun
       unescape(rec.attributes, attr_field.substr(1), r, i);
     }
     records.push_back(std::move(rec));
+  }
+  // What may follow the last counted record: its final line feed, which is
+  // never read, and one DOS end-of-file byte.  Anything more means the count
+  // disagrees with the bytes, and the records beyond it would be lost unseen.
+  std::string_view rest = r.rest();
+  if (!rest.empty() && rest.front() == kLf) rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == kSub) rest.remove_prefix(1);
+  if (!rest.empty()) {
+    const std::string_view after = r.rest();
+    if (after.size() > 2 && after[0] == kLf && after[1] == kQuote)
+      r.damaged(0, "holds more records than the " + std::to_string(n) + " its count line gives");
+    r.damaged(0, "has " + std::to_string(after.size()) + " bytes after the last of the " + std::to_string(n) +
+                     " records its count line gives");
   }
   return records;
 }

@@ -13,13 +13,15 @@
 //
 // A length field is the block length + 50 followed by one escape character per
 // byte 26 of the block (position + 50, ascending); each byte 26 is stored as 2.
-// The last record's final line feed may be missing.  The value block holds one
-// MBF single per column; an attribute block, 2 bytes per value, is carried and
+// The last record's final line feed may be missing, and one DOS end-of-file
+// byte (1A) may follow it; nothing else.  The value block holds one MBF single
+// per column; an attribute block, 2 bytes per value, is carried and
 // never interpreted.
 //
 // Limits and damage: a file is refused (ProgramError) when it ends early (62),
 // when a fixed byte of the layout is not where it belongs or a length field is
-// impossible (62), or when its count exceeds the 100 analyses the programs keep
+// impossible (62), when bytes follow the last record its count gives (62,
+// so no record is dropped unseen), or when its count exceeds the 100 analyses the programs keep
 // (9).  Nothing is ever read or stored past a buffer.
 #pragma once
 

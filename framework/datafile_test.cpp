@@ -131,6 +131,35 @@ TEST(DataFile, DamagedFilesAreRefusedPlainly) {
   EXPECT_THROW(read_analyses(count_more), ProgramError);
 }
 
+TEST(DataFile, BytesAfterTheLastCountedRecordAreRefused) {
+  const std::string body = kSmallest.substr(0, kSmallest.size() - 1);  // up to the final line feed
+  for (const char* tail : {"", "\n", "\x1a", "\n\x1a"})
+    EXPECT_EQ(read_analyses(body + tail).size(), 1u) << testing::PrintToString(tail);
+
+  const std::string two = write_analyses({make_record("ABC", "ONE", {1.0f}), make_record("ABC", "TWO", {2.0f})});
+  std::string count_less = two;
+  count_less[1] = 0x33;  // says 1 record, holds 2
+  struct Case {
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {count_less, "B:ROCKS.DAT holds more records than the 1 its count line gives"},
+      {body + "\n\x1a\x1a", "B:ROCKS.DAT has 3 bytes after the last of the 1 records its count line gives"},
+      {body + "\r\n", "B:ROCKS.DAT has 2 bytes after the last of the 1 records its count line gives"},
+      {kSmallest + "X", "B:ROCKS.DAT has 2 bytes after the last of the 1 records its count line gives"},
+  };
+  for (const Case& c : cases) {
+    try {
+      read_analyses(c.bytes, {}, "B:ROCKS.DAT");
+      ADD_FAILURE() << c.says;
+    } catch (const ProgramError& e) {
+      EXPECT_EQ(e.code, error::kInputPastEnd) << c.says;
+      EXPECT_EQ(e.detail, c.says);
+    }
+  }
+}
+
 TEST(DataFile, ProgressCountsRecords) {
   std::vector<AnalysisRecord> recs(3, make_record("ABC", "X", {1.0f}));
   std::vector<int> seen;

@@ -55,4 +55,13 @@ std::optional<float> parse_number(std::string_view text) {
   return v;
 }
 
+std::optional<int> whole_number(double value, int low, int high) {
+  // Compared before rounding, so that nothing outside the range of an int is
+  // ever rounded or converted.
+  if (!(value >= low - 1.0 && value <= high + 1.0)) return std::nullopt;
+  const double r = std::nearbyint(value);
+  if (r < low || r > high) return std::nullopt;
+  return static_cast<int>(r);
+}
+
 }  // namespace tessera

@@ -12,4 +12,11 @@ namespace tessera {
 // nullopt when the text is not a number or too large for a single.
 std::optional<float> parse_number(std::string_view text);
 
+// The whole number nearest `value` (halves to even, as the old rounding to an
+// integer did) when it lies from `low` to `high`; nullopt otherwise, NaN and
+// infinities included.  A number read from outside (a file, a typed answer)
+// goes through this before it becomes an integer, so a count such as 1E10 is
+// refused instead of being converted with an undefined result.
+std::optional<int> whole_number(double value, int low, int high);
+
 }  // namespace tessera

@@ -439,6 +439,7 @@ void Shell::batch(const std::vector<int>& selection) {
     screen.print("Processing analysis: " + rec.name);
     keyboard.console().show(screen.cells(), screen.cursor());
     program_->analysis(*this, *a);
+    if (program_->batch_done()) break;
   }
 }
 
@@ -605,6 +606,7 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
 }
 
 int program_main(int argc, char** argv, const ProgramInfo& info) {
+  if (std::optional<int> answered = answer_help(argc, argv, info.name, info.summary)) return *answered;
   return run_platform_main(argc, argv, [&](Platform& p) { run_shell(p, info); });
 }
 

@@ -96,6 +96,9 @@ class Program {
   // first analysis.
   virtual void after_batch_message(Shell&) {}
   virtual void analysis(Shell& shell, const CurrentAnalysis& a) = 0;
+  // Asked after each analysis: true ends the batch there (a program that
+  // needs a fixed number of analyses, counting only those it was handed).
+  virtual bool batch_done() const { return false; }
   // After the last analysis (storing, group diagrams).
   virtual void after_batch(Shell&) {}
   // Restart variant: the program's own items, beyond the data file name.
@@ -125,6 +128,7 @@ enum class Selection {
 
 struct ProgramInfo {
   std::string name = {};                   // "KVOXYNRM"
+  std::string summary = {};                // one line for --help and the launcher
   std::vector<std::string> reminder = {};  // print-screen reminder lines; empty: none
   EndOfRun end_of_run = EndOfRun::kReturn;
   // When the user answers "N" to "Use this file (Y/N)?": true asks the
@@ -174,6 +178,11 @@ class Shell {
   // the program at the reminder.
   bool start_up();
 
+  // The hand-off area: read into the current sample code file name (an area
+  // that is not valid is initialised), and written with a new name.
+  void read_handoff();
+  void write_handoff(const std::string& name);
+
   // --- dialogues shared by every program ---
   // File name entry on rows 23/24; returns drive + ":" + name.  `drive_column`
   // is where the "Drive (A or B)" prompt stands.
@@ -213,8 +222,6 @@ class Shell {
   friend int run_shell(Platform&, const ProgramInfo&);
   // After a restart: the carried data file becomes current again.
   void resume(const std::string& data_file) { state_.data_file_ = data_file; }
-  void read_handoff();
-  void write_handoff(const std::string& name);
   bool reminder();  // false: Esc ends the program
   void recover_printer();
 

@@ -368,5 +368,27 @@ TEST_F(ShellRun, AHandOffAreaThatCannotBeWrittenStopsNoProgram) {
   EXPECT_EQ(row_of(r.screens[1], 24), "");  // gone after the first key
 }
 
+// Takes two analyses and ends the batch; an analysis skipped for its code
+// does not count.
+struct Pair : Lister {
+  int taken = 0;
+  void analysis(Shell& shell, const CurrentAnalysis& a) override {
+    ++taken;
+    Lister::analysis(shell, a);
+  }
+  bool batch_done() const override { return taken == 2; }
+};
+
+TEST_F(ShellRun, AProgramCanEndTheBatchWhenItHasWhatItNeeds) {
+  h.write("ROCKS.DAT", write_analyses({make_record("MIN", "ONE", {1, 1, 0}), make_record("ZZZ", "ODD", {1}),
+                                       make_record("MIN", "TWO", {1, 1, 0}), make_record("MIN", "THREE", {1, 1, 0})}));
+  static const ProgramInfo info{.name = "KVPAIR", .make_program = [] { return std::make_unique<Pair>(); }};
+  auto r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(count_of(r.printer, '\f'), 2);
+  EXPECT_NE(r.printer.find("TWO"), std::string::npos);
+  EXPECT_EQ(r.printer.find("THREE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tessera

@@ -163,6 +163,24 @@ TEST(Store, DefaultWithoutDriveIsTheBareCodeAndTheDriveMustBeTyped) {
   EXPECT_TRUE(h.exists("CAT"));
 }
 
+TEST(Store, ADriveOfSeveralCharactersIsABadFileNameAndCreatesNothing) {
+  Harness h;
+  StoreRun run(h, "ROCKS.DAT<ENTER>A<ENTER><ENTER>NEW.RCK<ENTER>");
+  run.shell->choose_data_file();
+  StoredResults r;
+  r.append("ONE", {1.0f});
+  try {
+    r.store(*run.shell, kMica);
+    FAIL() << "stored on drive NEW.RCK";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, error::kBadFileName);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(h.dir())) {
+    EXPECT_EQ(e.path().filename().string().find("CAT"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("RCK"), std::string::npos) << e.path();
+  }
+}
+
 TEST(Store, OverTheCurrentDataFileReplacesItAndTheAnalysesInMemory) {
   Harness h;
   StoredResults old_file;

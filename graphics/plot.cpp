@@ -14,7 +14,7 @@ Key run_plot(Screen& screen, Printer& printer, GraphicsScreen& graphics, const P
     for (int i = 0; i < notice.repeat; ++i)
       for (const std::string& line : notice.lines) screen.print_line(line);
   }
-  printer.end();
+  if (notice.printer_end) printer.end();
   graphics.set_mode(GraphicsMode::kCga);
   if (mode == GraphicsMode::kEga) graphics.set_mode(GraphicsMode::kEga);
   if (draw) draw(graphics);

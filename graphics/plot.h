@@ -30,6 +30,8 @@ struct PlotNotice {
   // Written into the character grid of the graphics screen that is already set
   // (and cleared first) instead of on the text screen, which then stays as it is.
   bool on_graphics_grid = false;
+  // Step 2; a program that printed no condensed tables leaves the printer be.
+  bool printer_end = true;
 };
 
 // Runs steps 1 to 6 with `draw` as step 4 and returns the key of step 5.  On

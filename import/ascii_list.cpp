@@ -8,6 +8,7 @@
 #include "framework/numbers.h"
 #include "framework/mbf.h"
 #include "framework/platform/failure.h"
+#include "framework/text.h"
 
 namespace tessera::import {
 
@@ -22,14 +23,13 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool blank_line(std::string_view s) { return trim(s).empty(); }
-
 std::string plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
+  text = without_byte_order_mark(text);
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -114,18 +114,20 @@ Header read_header(const std::vector<std::string>& lines) {
     throw ListError{error::kIllegalFunctionCall, 1,
                     "the first line must hold the number of samples and the number of oxides, \"" + lines[0] +
                         "\""};
+  // Each count is checked against its limit before it becomes an integer, so
+  // a count of 1E10 is a fault of the list like any other.
+  const std::optional<int> samples = whole_number(*ns, 0, kMaxSamples);
+  if (!samples)
+    throw ListError{error::kSubscriptOutOfRange, 1,
+                    t[0] + " samples announced; a data file holds at most " + std::to_string(kMaxSamples)};
+  const std::optional<int> values = whole_number(*nox, 0, kMaxValues);
+  if (!values)
+    throw ListError{error::kSubscriptOutOfRange, 1,
+                    t[1] + " values per sample announced; a sample holds at most " + std::to_string(kMaxValues)};
   Header h;
-  h.samples = static_cast<int>(std::nearbyint(*ns));
-  h.values = static_cast<int>(std::nearbyint(*nox));
+  h.samples = *samples;
+  h.values = *values;
   h.announced_values = *nox;
-  if (h.samples > kMaxSamples)
-    throw ListError{9, 1,
-                    plural(h.samples, "sample") + " announced; a data file holds at most " +
-                        std::to_string(kMaxSamples)};
-  if (h.values > kMaxValues)
-    throw ListError{9, 1,
-                    plural(h.values, "value") + " per sample announced; a sample holds at most " +
-                        std::to_string(kMaxValues)};
   return h;
 }
 
@@ -134,7 +136,9 @@ std::vector<Sample> read_samples(const std::vector<std::string>& lines, const He
   std::size_t next = 1;  // index of the next unread line
   const int last_line = static_cast<int>(lines.size());
   for (int i = 1; i <= header.samples; ++i) {
-    while (next < lines.size() && blank_line(lines[next])) ++next;
+    // Every ID line counts, an empty one too (a sample without a name):
+    // skipping it would take the next data line for an ID and read every
+    // later line one off.
     if (next >= lines.size())
       throw ListError{error::kInputPastEnd, last_line,
                       "the file ends after " + plural(i - 1, "sample") + " of the " +

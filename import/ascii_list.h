@@ -29,7 +29,8 @@ struct ListError {
   std::string what;
 };
 
-// The lines of the text, without their line ends.
+// The lines of the text, without their line ends; a leading byte-order mark
+// is no part of the first line.
 std::vector<std::string> split_lines(std::string_view text);
 
 // The leading number of a token, as the old VAL read it: blanks, a sign,
@@ -65,8 +66,8 @@ struct Sample {
   int data_line = 0;  // 1-based line of its data
 };
 
-// The samples announced by the header.  Empty lines before an ID line are
-// skipped.  Throws ListError for a list that ends early, a data line with
+// The samples announced by the header.  An empty ID line is an empty ID (the
+// sample gets a blank name).  Throws ListError for a list that ends early, a data line with
 // fewer values than announced, or a value too large to store.
 std::vector<Sample> read_samples(const std::vector<std::string>& lines, const Header& header);
 

@@ -14,6 +14,8 @@ TEST(SplitLines, CrLfOrLfAndALastLineWithOrWithoutItsEnd) {
       {"3 4\nA", {"3 4", "A"}},
       {"3 4\r\n\r\nA\n", {"3 4", "", "A"}},
       {"", {}},
+      {"\xEF\xBB\xBF" "3 4\r\nA", {"3 4", "A"}},  // a byte-order mark is skipped
+      {"\xEF\xBB" "3 4", {"\xEF\xBB" "3 4"}},    // part of one is not
   };
   for (const auto& [text, lines] : cases) EXPECT_EQ(split_lines(text), lines) << text;
 }
@@ -64,6 +66,7 @@ TEST(ReadHeader, CountsAndRefusals) {
 
   const std::pair<std::vector<std::string>, int> refused[] = {
       {{}, 62},  {{""}, 5}, {{"three four"}, 5}, {{"3"}, 5}, {{"-1 4"}, 5}, {{"101 4"}, 9}, {{"3 51"}, 9},
+      {{"1e10 3"}, 9}, {{"3000000000 3"}, 9}, {{"1 1e10"}, 9}, {{"100.6 3"}, 9},
   };
   for (const auto& [lines, code] : refused) {
     try {
@@ -74,15 +77,24 @@ TEST(ReadHeader, CountsAndRefusals) {
       EXPECT_EQ(e.line, 1);
     }
   }
+  try {
+    read_header({"3000000000 3"});
+  } catch (const ListError& e) {
+    EXPECT_EQ(e.what, "3000000000 samples announced; a data file holds at most 100");
+  }
 }
 
-TEST(ReadSamples, SkipsEmptyLinesBeforeAnIdAndCountsLines) {
-  std::vector<std::string> lines = {"2 3", "", "A", "1 2 3", "  ", "B", "4 BDL 6"};
+TEST(ReadSamples, AnEmptyIdLineIsASampleWithoutANameAndCountsLines) {
+  std::vector<std::string> lines = {"3 3", "", "1 2 3", "\"B, 2\"", "4 BDL 6", "  ", "7 8 9"};
   std::vector<Sample> s = read_samples(lines, read_header(lines));
-  ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[1].id, "B");
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].id, "");
+  EXPECT_EQ(s[0].values, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(s[1].id, "B, 2");
   EXPECT_EQ(s[1].values, (std::vector<float>{4.0f, kBelowDetection, 6.0f}));
-  EXPECT_EQ(s[1].data_line, 7);
+  EXPECT_EQ(s[1].data_line, 5);
+  EXPECT_EQ(s[2].id, "");
+  EXPECT_EQ(s[2].values, (std::vector<float>{7.0f, 8.0f, 9.0f}));
 }
 
 TEST(ReadSamples, FaultsNameTheirLine) {

@@ -171,17 +171,22 @@ TEST(Kvimport, AFaultOfTheListEndsTheProgramWithoutATargetFile) {
       {"3 2\nA\n1 2\n", "LIST.TXT, line 3: the file ends after 1 sample of the 3 announced"},
       {"ROCKS\n", "LIST.TXT, line 1: the first line must hold"},
       {"101 2\n", "LIST.TXT, line 1: 101 samples announced"},
+      // Counts no integer holds are faults too, not an empty list.
+      {"1e10 3\nA\n1 2 3\n", "LIST.TXT, line 1: 1e10 samples announced"},
+      {"3000000000 3\nA\n1 2 3\n", "LIST.TXT, line 1: 3000000000 samples announced"},
+      {"1 1e10\nA\n1 2 3\n", "LIST.TXT, line 1: 1e10 values per sample announced"},
       {nullptr, "input file B:LIST.TXT not found"},
   };
   for (const Case& c : cases) {
     Harness h;
     if (c.list != nullptr) h.write("LIST.TXT", c.list);
+    h.write("LIST.ABC", "an earlier import");
     testing::RunResult r = h.run_binary("kvimport", keys_for("LIST.TXT"));
     EXPECT_NE(r.status, 0) << c.says;
     EXPECT_NE(r.status, 3) << c.says;
     EXPECT_NE(r.stderr_text.find(c.says), std::string::npos) << r.stderr_text;
     EXPECT_EQ(std::count(r.stderr_text.begin(), r.stderr_text.end(), '\n'), 1) << r.stderr_text;
-    EXPECT_FALSE(h.exists("LIST.ABC")) << c.says;
+    EXPECT_EQ(h.read("LIST.ABC"), "an earlier import") << c.says;
     EXPECT_FALSE(temporary_files_left(h)) << c.says;
   }
 }
@@ -193,6 +198,14 @@ TEST(Kvimport, MoreThanFiftyValuesWithAppendedColumnsIsRefused) {
   ASSERT_TRUE(r.error);
   EXPECT_EQ(r.error->code, 9);
   EXPECT_NE(r.error->detail.find("51 values"), std::string::npos) << r.error->detail;
+  EXPECT_FALSE(h.exists("LIST.ABC"));
+
+  // A number of columns no integer holds is refused the same way.
+  r = run(h, " LIST.TXT<ENTER>B<ENTER>ABC<ENTER>Y1E10<ENTER><ENTER><ENTER>N");
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, 9);
+  EXPECT_NE(r.error->detail.find("and 1E+10 additional oxides make more than 50 values"), std::string::npos)
+      << r.error->detail;
   EXPECT_FALSE(h.exists("LIST.ABC"));
 }
 

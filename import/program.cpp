@@ -93,12 +93,16 @@ void import_one_file(Shell& shell) {
   int appended = 0;
   if (shell.keyboard.yes_no()) {
     float na = read_number(shell.keyboard, "                       HOW MANY ADDITIONAL OXIDES ?");
-    appended = std::max(0, static_cast<int>(std::nearbyint(na)));
-    if (header.values + appended > kMaxValues)
+    // A negative answer appends nothing; one beyond what a sample holds is
+    // refused before it becomes an integer.
+    std::optional<int> extra = whole_number(std::max(na, 0.0f), 0, kMaxValues);
+    if (!extra || header.values + *extra > kMaxValues)
       fail(error::kSubscriptOutOfRange, kImportLine,
-           std::to_string(header.values) + " values in " + input + " and " + std::to_string(appended) +
-               " additional oxides make " + std::to_string(header.values + appended) +
+           std::to_string(header.values) + " values in " + input + " and" + plain_number(na) +
+               "additional oxides make " +
+               (extra ? std::to_string(header.values + *extra) : "more than " + std::to_string(kMaxValues)) +
                " values; a sample holds at most " + std::to_string(kMaxValues));
+    appended = *extra;
   }
 
   // The whole list is read before the target is asked for, so a fault of the

@@ -1,4 +1,5 @@
 #include "ironox/ironox.h"
+#include "ironox/reference_rocks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,6 @@ constexpr float BDL = kBelowDetection;
 
 std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-// W-2, USGS diabase reference material, with its separate Fe2O3 and FeO.
-Majors w2() {
-  Majors m;
-  m.sio2 = 52.68f;
-  m.tio2 = 1.06f;
-  m.al2o3 = 15.45f;
-  m.fe2o3 = 1.53f;
-  m.feo = 8.34f;
-  m.mno = 0.167f;
-  m.mgo = 6.37f;
-  m.cao = 10.86f;
-  m.na2o = 2.20f;
-  m.k2o = 0.626f;
-  m.p2o5 = 0.14f;
-  return m;
-}
-
-// BCR-2, USGS basalt reference material: total iron as Fe2O3 only.
 Majors bcr2(float feo) {
   Majors m;
   m.sio2 = 54.1f;

@@ -5,25 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "ironox/ironox.h"
+#include "ironox/reference_rocks.h"
 
 namespace tessera::ironox {
 namespace {
-
-Majors w2() {
-  Majors m;
-  m.sio2 = 52.68f;
-  m.tio2 = 1.06f;
-  m.al2o3 = 15.45f;
-  m.fe2o3 = 1.53f;
-  m.feo = 8.34f;
-  m.mno = 0.167f;
-  m.mgo = 6.37f;
-  m.cao = 10.86f;
-  m.na2o = 2.20f;
-  m.k2o = 0.626f;
-  m.p2o5 = 0.14f;
-  return m;
-}
 
 void run(benchmark::State& state, const Settings& s) {
   const Majors m = w2();

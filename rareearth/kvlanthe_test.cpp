@@ -48,20 +48,13 @@ bool lit(const Picture& p, int x, int y) { return p.at(x, y) != 0; }
 
 class Kvlanthe : public ::testing::Test {
  protected:
-  void SetUp() override {
-    h.write("CODES", kCodes);
-    std::filesystem::create_directory(h.path("pics"));
-  }
+  void SetUp() override { h.write("CODES", kCodes); }
   void data(const std::vector<AnalysisRecord>& recs) { h.write("REE.DAT", write_analyses(recs)); }
-  testing::RunResult run(const DisplayProfile& p, const std::string& keys) {
-    info_ = program_info(p);
-    return h.run(info_, keys, h.path("pics").string());
-  }
-  Picture picture(int n) const { return load_png(h.path("pics") / ("picture-" + std::to_string(n) + ".png")); }
-  int pictures() const { return pictures_in(h.path("pics")); }
+  testing::RunResult run(const DisplayProfile& p, const std::string& keys) { return h.run(program_info(p), keys); }
+  Picture picture(int n) const { return h.picture(n); }
+  int pictures() const { return h.pictures(); }
 
-  Harness h;
-  ProgramInfo info_;
+  testing::PictureHarness h;
 };
 
 TEST_F(Kvlanthe, OptionsDialogAndNoOptionsAgainAfterAnotherFile) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness.h"
+
 #include <cstdlib>
 
 #include <cmath>
@@ -17,14 +19,7 @@
 namespace tessera::rareearth {
 namespace {
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::error_of;
 
 TEST(Extract, ExactLabelsAndTheLaterColumnWins) {
   CurrentAnalysis a;

@@ -2,7 +2,27 @@
 
 #include <png.h>
 
+#include "framework/codes.h"
+#include "framework/datafile.h"
+
 namespace tessera::testing {
+
+std::vector<CurrentAnalysis> bound_analyses(std::string_view data_file, std::string_view sample_code_file) {
+  const std::vector<std::string> codes = parse_code_file(sample_code_file);
+  std::vector<CurrentAnalysis> out;
+  int record = 0;
+  for (const AnalysisRecord& rec : read_analyses(data_file)) {
+    CurrentAnalysis a;
+    a.record = ++record;
+    a.code = rec.code;
+    a.name = rec.name;
+    a.labels = lookup_code(codes, rec.code).value_or(std::vector<std::string>{});
+    for (int k = 0; k < rec.value_count(); ++k) a.values.push_back(rec.value(k));
+    a.attributes = rec.attributes;
+    out.push_back(std::move(a));
+  }
+  return out;
+}
 
 Picture load_png(const std::filesystem::path& file) {
   const std::string png = slurp(file);

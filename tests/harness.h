@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/analysis.h"
 #include "framework/platform/failure.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
@@ -86,6 +87,14 @@ inline std::vector<std::string> printer_lines(const std::string& bytes) {
   return lines;
 }
 
+// What the printer receives for one page of `lines`: each line with CR LF,
+// then the form feed and its line end.
+inline std::string page_bytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes + "\f\r\n";
+}
+
 // How many times `c` occurs in `s` (form feeds in printer bytes: pages).
 inline int count_of(std::string_view s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
 
@@ -106,6 +115,23 @@ inline int pictures_in(const std::filesystem::path& dir) {
 // A picture-N.png back as a picture: 1 for a lit pixel, 0 for black; an
 // empty picture when the file cannot be read.
 Picture load_png(const std::filesystem::path& file);
+
+// The failure number `f` raises (0 when it raises none); its detail line
+// into `detail` when given.
+inline int error_of(const std::function<void()>& f, std::string* detail = nullptr) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    if (detail) *detail = e.detail;
+    return e.code;
+  }
+  return 0;
+}
+
+// The records of a data file image, each bound to the labels of its code
+// line in the sample code file text, as a program's batch receives them; a
+// record whose code has no code line gets no labels.
+std::vector<CurrentAnalysis> bound_analyses(std::string_view data_file, std::string_view sample_code_file);
 
 // A printer port that takes `room` bytes in all and fails on the next one, as
 // a printer out of paper does (error 57, with the count it took).  Each send
@@ -178,6 +204,11 @@ class Harness {
   std::string read(const std::string& name) const { return slurp(dir_ / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   std::string printer() const { return exists("LPT1.PRN") ? read("LPT1.PRN") : ""; }
+  // A data file of the directory, its records bound to the labels of the
+  // directory's sample code file CODES.
+  std::vector<CurrentAnalysis> read_back(const std::string& file) const {
+    return bound_analyses(read(file), read("CODES"));
+  }
 
   // Copies a file of the demo drive into the test directory.
   void use_sample(const std::string& name, const std::string& as = {}) const {
@@ -241,6 +272,18 @@ class Harness {
  private:
   std::filesystem::path dir_;
   std::filesystem::path old_cwd_;
+};
+
+// A harness for diagram programs: every run writes its pictures into the
+// folder "pics", read back by number.
+class PictureHarness : public Harness {
+ public:
+  PictureHarness() { std::filesystem::create_directory(path("pics")); }
+  RunResult run(const ProgramInfo& info, const std::string& script) {
+    return Harness::run(info, script, path("pics").string());
+  }
+  Picture picture(int n) const { return load_png(path("pics") / ("picture-" + std::to_string(n) + ".png")); }
+  int pictures() const { return pictures_in(path("pics")); }
 };
 
 }  // namespace tessera::testing

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The build ./run makes on a fresh clone: tests left out and the test
 # libraries out of reach (as on a machine that never had them), it still
-# configures, builds a program and the demo drive refresh, and the program
-# starts on a refreshed demo drive.
+# configures and builds everything, and a program starts on a refreshed demo
+# drive.
 # Usage: run_without_test_libraries.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
@@ -13,7 +13,7 @@ if ! cmake -S "$src" -B "$dir/build" -DTESSERA_TESTS=OFF \
   cat "$dir/log"
   exit 1
 fi
-if ! cmake --build "$dir/build" -j 4 --target kvoxynrm refresh_demo >"$dir/log" 2>&1; then
+if ! cmake --build "$dir/build" -j 4 >"$dir/log" 2>&1; then
   tail -40 "$dir/log"
   exit 1
 fi

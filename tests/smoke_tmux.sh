@@ -2,6 +2,8 @@
 # Smoke test of the real terminal backend: starts kvoxynrm in tmux, types as a
 # user would, reads the pane, and checks that the terminal comes back.
 set -euo pipefail
+name=smoke
+source "$(dirname "$0")/tmux_lib.sh"
 bin="$1"
 work="$(mktemp -d)"
 session="tessera-smoke-$$"
@@ -10,17 +12,6 @@ cp "$(dirname "$0")/../samples/CODES" "$(dirname "$0")/../samples/MINERALS.DAT" 
 cd "$work"
 export TESSERA_HANDOFF="$work/handoff" TESSERA_PRINTER="$work/LPT1.PRN"
 
-pane() { tmux capture-pane -p -t "$session"; }
-wait_for() {
-  local text="$1" i
-  for i in $(seq 1 100); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  echo "smoke: never saw '$text'; the pane shows:" >&2
-  pane >&2
-  exit 1
-}
 
 tmux new-session -d -s "$session" -x 100 -y 30 \
   "env TESSERA_HANDOFF=$TESSERA_HANDOFF TESSERA_PRINTER=$TESSERA_PRINTER $bin; echo SHELL-BACK; sleep 30"
@@ -48,7 +39,7 @@ tmux kill-session -t "$session"
 tmux new-session -d -s "$session" -x 100 -y 30 \
   "stty -g > stty-before; env TESSERA_HANDOFF=$TESSERA_HANDOFF $bin; stty -g > stty-after; echo SHELL-BACK; sleep 30"
 wait_for "PROGRAM: KVOXYNRM"
-pid="$(pgrep -n -f "^$bin\$")"
+pid="$(pgrep -n -P "$(tmux display-message -p -t "$session" '#{pane_pid}')" -f "^$bin\$")"
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 sleep 0.3
 t0="$(ticks)"

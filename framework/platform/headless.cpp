@@ -1,6 +1,12 @@
 #include "framework/platform/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "framework/platform/cp437.h"
 #include "framework/platform/files.h"
@@ -21,9 +27,23 @@ std::string screen_text(const Cells& cells) {
 
 HeadlessConsole::HeadlessConsole(std::vector<Key> keys, std::string screen_file, std::string pictures_dir)
     : keys_(std::move(keys)), screen_file_(std::move(screen_file)), pictures_dir_(std::move(pictures_dir)) {
-  // Snapshots are numbered from 1 for this run, so the file starts empty.
-  if (!screen_file_.empty())
-    if (std::FILE* f = std::fopen(screen_file_.c_str(), "wb")) std::fclose(f);
+  // Both places are checked here, at the start, so that an unusable one is
+  // found before the program runs rather than at the first snapshot.
+  if (!screen_file_.empty()) {
+    // Snapshots are numbered from 1 for this run, so the file starts empty.
+    std::FILE* f = std::fopen(screen_file_.c_str(), "wb");
+    if (f == nullptr)
+      throw std::runtime_error("--screen " + screen_file_ + ": cannot be written (" + std::strerror(errno) + ")");
+    std::fclose(f);
+  }
+  if (!pictures_dir_.empty()) {
+    struct stat st {};
+    if (::stat(pictures_dir_.c_str(), &st) != 0)
+      throw std::runtime_error("--pictures " + pictures_dir_ + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) throw std::runtime_error("--pictures " + pictures_dir_ + ": not a directory");
+    if (::access(pictures_dir_.c_str(), W_OK | X_OK) != 0)
+      throw std::runtime_error("--pictures " + pictures_dir_ + ": cannot be written (" + std::strerror(errno) + ")");
+  }
 }
 
 void HeadlessConsole::set_picture(const Picture* picture) {

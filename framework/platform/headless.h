@@ -19,6 +19,8 @@ std::string screen_text(const Cells& cells);
 
 class HeadlessConsole : public Console {
  public:
+  // Throws std::runtime_error with a one-line message when the screen file
+  // cannot be written or the pictures directory is not a writable directory.
   HeadlessConsole(std::vector<Key> keys, std::string screen_file = {}, std::string pictures_dir = {});
 
   Key wait_key(const Cells& screen, CursorPos cursor) override;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -66,6 +67,34 @@ Platform make_platform(int argc, char** argv) {
   p.printer = std::make_unique<HostPrinterPort>();
   p.handoff = std::make_unique<FileHandoffStore>();
   return p;
+}
+
+std::optional<int> answer_help(int argc, char** argv, std::string_view name, std::string_view summary) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view a = argv[1];
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (a == "--version") {
+    std::printf("%s %s\n", lower.c_str(), TESSERA_VERSION);
+    return 0;
+  }
+  if (a != "--help" && a != "-h") return std::nullopt;
+  std::printf("%.*s: %.*s\n", static_cast<int>(name.size()), name.data(), static_cast<int>(summary.size()),
+              summary.data());
+  std::printf(
+      "usage: %s [--keys FILE|-] [--screen FILE] [--pictures DIR]\n"
+      "  (no options)    runs in this terminal\n"
+      "  --keys FILE     runs headless, each character of FILE a key (<ENTER>, <ESC>, <F12>, ... named)\n"
+      "  --screen FILE   appends the text screen to FILE at every key wait\n"
+      "  --pictures DIR  writes every diagram shown as DIR/picture-N.png\n"
+      "  --help, --version\n"
+      "environment:\n"
+      "  TESSERA_DRIVE_A ... TESSERA_DRIVE_Z  the directory of a drive (default: the current one)\n"
+      "  TESSERA_PRINTER   the printer file (default LPT1.PRN), or |COMMAND to print through it\n"
+      "  TESSERA_HANDOFF   the hand-off area (default ~/.local/state/tessera/handoff)\n"
+      "  TESSERA_GRAPHICS  sixel or png: how diagrams are shown\n",
+      lower.c_str());
+  return 0;
 }
 
 int run_platform_main(int argc, char** argv, const std::function<void(Platform&)>& program) {

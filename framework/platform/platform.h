@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include "framework/platform/console.h"
@@ -26,6 +28,11 @@ struct Platform {
 // Without --keys the terminal console is used.  Throws std::runtime_error with
 // a one-line message for an unusable option or when there is no terminal.
 Platform make_platform(int argc, char** argv);
+
+// --help and --version on the command line of a program named `name`
+// ("KVOXYNRM") that does `summary`: the answer on standard output and the
+// exit status 0; nullopt for any other command line.
+std::optional<int> answer_help(int argc, char** argv, std::string_view name, std::string_view summary);
 
 // Runs `program` on the platform of the command line and turns every way out
 // into the exit status: 0 normal end, 3 key script exhausted, 2 platform

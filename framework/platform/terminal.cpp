@@ -5,12 +5,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/ncurses.h>
@@ -25,10 +28,72 @@ namespace {
 
 bool g_active = false;
 
+// What the signal handler restores, prepared while the terminal is set up: the
+// terminal settings from before the program, and the bytes that switch off
+// attributes and keypad mode, show the cursor and leave the alternate screen.
+volatile std::sig_atomic_t g_restore_on_signal = 0;
+termios g_saved_settings{};
+bool g_have_settings = false;
+char g_leave_bytes[256];
+std::size_t g_leave_length = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Only async-signal-safe work here (write, tcsetattr, sigaction, raise): the
+// terminal is put back by hand, not through curses, and the signal is raised
+// again with its default action, which ends the program.
 void on_signal(int sig) {
+  if (g_restore_on_signal) {
+    g_restore_on_signal = 0;
+    std::size_t done = 0;
+    while (done < g_leave_length) {
+      const ssize_t n = ::write(STDOUT_FILENO, g_leave_bytes + done, g_leave_length - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (g_have_settings) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_settings);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);  // delivered when this handler returns
+}
+
+void add_leave_capability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t n = std::strlen(cap);
+  if (g_leave_length + n > sizeof g_leave_bytes) return;
+  std::memcpy(g_leave_bytes + g_leave_length, cap, n);
+  g_leave_length += n;
+}
+
+void install_signal_handlers() {
+  g_leave_length = 0;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) add_leave_capability(cap);
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEndingSignals) sigaddset(&sa.sa_mask, sig);
+  for (int sig : kEndingSignals) ::sigaction(sig, &sa, nullptr);
+  g_restore_on_signal = 1;
+}
+
+// The terminal went away without a hang-up signal (its window closed, the
+// pty gone): every read fails or ends.  The program ends as a hang-up ends it.
+[[noreturn]] void end_as_hang_up() {
   restore_terminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGHUP, &dfl, nullptr);
+  sigset_t hup;
+  sigemptyset(&hup);
+  sigaddset(&hup, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &hup, nullptr);
+  ::raise(SIGHUP);
+  std::_Exit(128 + SIGHUP);
 }
 
 void write_all(std::string_view s) {
@@ -92,18 +157,75 @@ Key translate(int status, wint_t ch) {
 void restore_terminal() {
   if (!g_active) return;
   g_active = false;
+  g_restore_on_signal = 0;
   endwin();
+}
+
+std::optional<PixelArea> parse_sixel_area_reply(std::string_view reply) {
+  constexpr std::string_view kStart = "\x1b[?";
+  if (reply.substr(0, kStart.size()) != kStart) return std::nullopt;
+  reply.remove_prefix(kStart.size());
+  // Four numbers separated by ";" and ended by "S": item, status, width,
+  // height.  Each is read digit by digit and refused past 5 digits, so no
+  // answer is ever converted beyond the range of an int.
+  long numbers[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    std::size_t digits = 0;
+    while (digits < reply.size() && reply[digits] >= '0' && reply[digits] <= '9') {
+      if (digits == 5) return std::nullopt;
+      numbers[i] = numbers[i] * 10 + (reply[digits] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits >= reply.size() || reply[digits] != (i < 3 ? ';' : 'S')) return std::nullopt;
+    reply.remove_prefix(digits + 1);
+  }
+  if (numbers[1] != 0 || numbers[2] == 0 || numbers[3] == 0) return std::nullopt;  // status 0: success
+  return PixelArea{static_cast<int>(numbers[2]), static_cast<int>(numbers[3])};
+}
+
+std::vector<std::string> fit_message(const std::vector<std::string>& paragraphs, int columns, int rows) {
+  std::vector<std::string> lines;
+  if (columns <= 0 || rows <= 0) return lines;
+  const std::size_t width = static_cast<std::size_t>(columns);
+  for (const std::string& paragraph : paragraphs) {
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < paragraph.size()) {
+      const std::size_t end = std::min(paragraph.find(' ', pos), paragraph.size());
+      std::string_view word = std::string_view(paragraph).substr(pos, end - pos);
+      pos = end + 1;
+      if (word.empty()) continue;
+      if (!line.empty() && line.size() + 1 + word.size() <= width) {
+        line += ' ';
+        line += word;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(line);
+      // A word wider than the window is cut into pieces that fit.
+      while (word.size() > width) {
+        lines.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      }
+      line = std::string(word);
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+  return lines;
 }
 
 TerminalConsole::TerminalConsole() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("no terminal: run in a terminal, or give --keys FILE to run headless");
-  std::setlocale(LC_ALL, "");
+  // The character set of the terminal only: numbers are read and written
+  // with a point in every locale, as the files and pages hold them.
+  std::setlocale(LC_CTYPE, "");
+  g_have_settings = ::tcgetattr(STDIN_FILENO, &g_saved_settings) == 0;
   if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used (TERM=" +
                                                      std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")");
   g_active = true;
   std::atexit(restore_terminal);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, on_signal);
+  install_signal_handlers();
   cbreak();
   noecho();
   nonl();
@@ -130,8 +252,11 @@ void TerminalConsole::draw(const Cells& screen, CursorPos cursor) {
   }
   erase();
   if (too_small()) {
-    mvaddstr(0, 0, "TESSERA needs a terminal of at least 80 columns by 25 rows.");
-    mvaddstr(1, 0, "Please enlarge this window.");
+    // Laid out for the window it must fit, whatever its size, so no line
+    // wraps onto another.
+    const std::vector<std::string> lines = fit_message(
+        {"TESSERA needs a terminal of at least 80 columns by 25 rows.", "Please enlarge this window."}, COLS, LINES);
+    for (std::size_t r = 0; r < lines.size(); ++r) mvaddnstr(static_cast<int>(r), 0, lines[r].c_str(), COLS);
     refresh();
     return;
   }
@@ -191,13 +316,15 @@ void TerminalConsole::probe_graphics() {
   }
   if (sixel_ && (pixel_width_ == 0 || pixel_height_ == 0)) {
     // Ask for the sixel graphics area: ESC [ ? 2 ; 0 ; W ; H S.
-    std::string reply = query_terminal("\x1b[?2;1;0S", 'S', 300);
-    int item = 0, status = -1, w = 0, h = 0;
-    if (std::sscanf(reply.c_str(), "\x1b[?%d;%d;%d;%dS", &item, &status, &w, &h) == 4 && status == 0) {
-      pixel_width_ = w;
-      pixel_height_ = h;
+    if (std::optional<PixelArea> area = parse_sixel_area_reply(query_terminal("\x1b[?2;1;0S", 'S', 300))) {
+      pixel_width_ = area->width;
+      pixel_height_ = area->height;
     }
   }
+  // An area beyond any screen is taken as the largest the picture is scaled
+  // to, so a terminal's odd answer cannot ask for gigabytes of pixels.
+  pixel_width_ = std::min(pixel_width_, kMaxPixelArea);
+  pixel_height_ = std::min(pixel_height_, kMaxPixelArea);
   if (pixel_width_ == 0 || pixel_height_ == 0) {
     pixel_width_ = 640;
     pixel_height_ = 480;
@@ -243,10 +370,24 @@ Key TerminalConsole::wait_key(const Cells& screen, CursorPos cursor) {
     present_picture(screen, cursor);
   else
     draw(screen, cursor);
+  int interrupted = 0;
   for (;;) {
     wint_t ch = 0;
+    errno = 0;
     int status = get_wch(&ch);
-    if (status == ERR) continue;
+    if (status == ERR) {
+      // A signal that interrupted the read: read again.  A terminal left in
+      // non-blocking mode: wait until it has a key.  Anything else (end of
+      // input, an error on every read) means the terminal is gone.
+      const int e = errno;
+      if (e == EINTR && ++interrupted < 100) continue;
+      if (e == EAGAIN || e == EWOULDBLOCK) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, -1) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+      }
+      end_as_hang_up();
+    }
+    interrupted = 0;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       if (picture_)
         present_picture(screen, cursor);

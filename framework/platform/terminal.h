@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/platform/console.h"
 
@@ -42,6 +44,26 @@ class TerminalConsole : public Console {
 };
 
 // Restores the terminal if a TerminalConsole is active; safe to call twice.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT restore it too (settings, cursor,
+// attributes, the normal screen) and then end the program with the signal.
+// A terminal that goes away without a hang-up signal (end of input, or an
+// error on every read) ends the program as a hang-up does.
 void restore_terminal();
+
+// The terminal's pixel area from its answer to the sixel graphics area query,
+// "ESC [ ? 2 ; 0 ; W ; H S"; nullopt for any other answer, a failure status,
+// an area of 0 or a number of more than 5 digits.
+struct PixelArea {
+  int width = 0;
+  int height = 0;
+};
+std::optional<PixelArea> parse_sixel_area_reply(std::string_view reply);
+// The largest pixel area, either way, that pictures are scaled to.
+inline constexpr int kMaxPixelArea = 8192;
+
+// The lines of a message laid out for a window of `columns` by `rows`: each
+// paragraph starts a line, words are wrapped at blanks (a word wider than
+// the window is cut), and lines beyond `rows` are left out.
+std::vector<std::string> fit_message(const std::vector<std::string>& paragraphs, int columns, int rows);
 
 }  // namespace tessera

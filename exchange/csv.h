@@ -1,0 +1,63 @@
+// Analyses as CSV text (comma-separated values, quoted where a field holds a
+// comma, a quote or a line end), for spreadsheets and Python or R sessions:
+// a header row "record,code,sample," and the column labels of the sample code
+// file with their blanks trimmed, then one row per record.  Values are the
+// shortest text that reads back to the same single; the markers are "BDL" and
+// "NA".  Pure functions on text and records: the command reads and writes
+// the files.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/datafile.h"
+
+namespace tessera::exchange {
+
+// A fault of the input: the file, the line (1-based; 0 for the whole file)
+// and what is wrong.
+struct CsvError : std::runtime_error {
+  CsvError(const std::string& file, int line, const std::string& what)
+      : std::runtime_error(file + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + what) {}
+};
+
+inline constexpr int kMaxCsvColumns = 50;
+
+// Fields of each row (RFC 4180); `rows_at` gets the line on which each row
+// starts.  A quote left open is a fault.
+std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std::string& file,
+                                                std::vector<int>* rows_at = nullptr);
+
+// One field as written: quoted when it holds a comma, a quote, CR or LF.
+std::string csv_field(std::string_view text);
+
+// A value as written: "BDL", "NA", or the shortest text that reads back to
+// the same single.
+std::string value_text(float v);
+
+// The records of a data file as CSV.  A file that mixes codes gets the union
+// of their labels in first-seen order (a label standing twice in a code line
+// gives two columns); a record's cell for a label its code line lacks, or
+// past its values, is empty.  A code without a code line is a fault.
+std::string export_csv(const std::vector<AnalysisRecord>& records, const std::vector<std::string>& code_lines,
+                       const std::string& file, const std::string& codes_file);
+
+struct Imported {
+  std::vector<AnalysisRecord> records;
+  std::vector<std::string> new_code_lines;  // for codes the sample code file lacks
+};
+
+// The reverse: each row's code from its "code" column when there is one, else
+// `default_code`.  A code that has a code line keeps its labels (a row that
+// fills a column the code line lacks is refused); a new code gets the label
+// columns its rows fill, in header order.
+Imported import_csv(std::string_view text, const std::string& file, const std::string& default_code,
+                    const std::vector<std::string>& code_lines);
+
+// A sample code file's text with `added` appended as quoted code lines and
+// the count at its head raised to match.
+std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added);
+
+}  // namespace tessera::exchange

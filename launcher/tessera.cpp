@@ -1,0 +1,87 @@
+// tessera: the launcher.  Lists the programs of the suite, one line each, and
+// starts the one chosen, coming back to the list when it ends; `tessera NAME
+// [options]` starts NAME at once.  The programs are the kv* binaries beside
+// the launcher; each names itself in the first line of its --help.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "framework/platform/files.h"
+#include "framework/platform/platform.h"
+#include "framework/platform/process.h"
+
+namespace {
+
+using namespace tessera;
+
+struct Entry {
+  std::string name;  // "kvoxynrm"
+  std::string line;  // "KVOXYNRM: mineral formula on any number of oxygens"
+};
+
+std::vector<Entry> programs(const std::string& dir) {
+  std::vector<Entry> out;
+  for (const std::string& name : names_in_directory(dir)) {
+    if (name.rfind("kv", 0) != 0 || !is_runnable(path_in(dir, name))) continue;
+    std::optional<std::string> help = output_of(path_in(dir, name), {"--help"});
+    if (!help) continue;
+    out.push_back({name, help->substr(0, help->find('\n'))});
+  }
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return out;
+}
+
+const Entry* find(const std::vector<Entry>& list, const std::string& answer) {
+  std::string lower = answer;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].name == lower || std::to_string(i + 1) == lower) return &list[i];
+  return nullptr;
+}
+
+int launcher(int argc, char** argv) {
+  const std::string dir = own_directory();
+  const std::vector<Entry> list = programs(dir);
+  if (argc >= 2) {
+    const Entry* e = find(list, argv[1]);
+    if (e == nullptr) {
+      std::fprintf(stderr, "tessera: no program %s (tessera with no name lists them)\n", argv[1]);
+      return 2;
+    }
+    return run_binary(path_in(dir, e->name), std::vector<std::string>(argv + 2, argv + argc));
+  }
+  for (;;) {
+    std::printf("\nTESSERA igneous petrology suite\n\n");
+    for (std::size_t i = 0; i < list.size(); ++i) std::printf("%3zu  %s\n", i + 1, list[i].line.c_str());
+    std::printf("\nProgram (number or name; Enter ends): ");
+    std::fflush(stdout);
+    std::string answer;
+    if (!std::getline(std::cin, answer) || answer.empty()) return 0;
+    const Entry* e = find(list, answer);
+    if (e == nullptr) {
+      std::printf("No program %s.\n", answer.c_str());
+      continue;
+    }
+    run_binary(path_in(dir, e->name), {});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf(
+        "tessera: starts the programs of the suite\n"
+        "usage: tessera              lists the programs and starts the one chosen, then lists them again\n"
+        "       tessera NAME [...]   starts NAME (kvoxynrm, ...) with its options (NAME --help lists them)\n"
+        "       tessera --help, --version\n");
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("tessera %s\n", TESSERA_VERSION);
+    return 0;
+  }
+  return launcher(argc, argv);
+}

@@ -1,0 +1,7 @@
+// KVMULTCG: chondrite-normalized multi-element tables and spider diagrams, CGA.
+#include "spider/program.h"
+
+int main(int argc, char** argv) {
+  const tessera::ProgramInfo info = tessera::spider::program_info(tessera::spider::kCgaProfile);
+  return tessera::program_main(argc, argv, info);
+}
