@@ -58,7 +58,9 @@ Shell::Shell(Platform& platform, const ProgramInfo& info)
       printer(*platform.printer),
       platform_(platform),
       info_(info),
-      program_(info.make_program ? info.make_program() : nullptr) {}
+      program_(info.make_program ? info.make_program() : nullptr) {
+  keyboard.set_printer(&printer);
+}
 
 bool Shell::start_up() {
   keyboard.console().set_picture(nullptr);
@@ -574,6 +576,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
             break;
         }
         program.run(shell);
+        // The run's last lines reach the printer while a failure can still
+        // be reported by the error handler.
+        shell.printer.flush();
         if (info.end_of_run == EndOfRun::kRestart) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.

@@ -140,6 +140,7 @@ struct Lister : Program {
     read_number(shell.keyboard, "ENTER A NUMBER: ", PromptForm::kExact);
   }
   void analysis(Shell& shell, const CurrentAnalysis& a) override {
+    shell.printer.set_statement(700);
     shell.printer.print_line("SAMPLE NO.: " + a.name);
     shell.printer.page_eject();
   }
@@ -304,6 +305,47 @@ TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
   EXPECT_NE(r.printer.find("FORSTERITE"), std::string::npos);
 }
 
+
+TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
+  std::vector<AnalysisRecord> recs;
+  for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {1, 1, 0}));
+  h.write("ROCKS.DAT", write_analyses(recs));
+  const std::size_t page = std::string("SAMPLE NO.: OL 1        \r\n\f\r\n").size();
+  h.next_printer =
+      std::make_unique<testing::FullPrinterPort>(3 * page + 4, std::make_unique<HostPrinterPort>("LPT1.PRN"));
+  auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(count_of(r.printer, '\f'), 3);
+  EXPECT_EQ(r.printer.substr(3 * page), "SAMP");
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   57");
+  EXPECT_EQ(row_of(e, 6), " in line   700!");
+  EXPECT_EQ(r.screens_with("Processing analysis: OL 5"), 0);
+  EXPECT_NE(row_of(r.last(), 1).find("PROGRAM: KVLISTER"), std::string::npos);
+
+  // A line without a page eject after it fails at the next key wait, before
+  // the user is asked anything; a run's last line fails before the main menu
+  // waits, and still in the error handler.
+  struct Table : Program {
+    explicit Table(bool ask) : ask(ask) {}
+    void analysis(Shell&, const CurrentAnalysis&) override {}
+    void after_batch(Shell& shell) override {
+      shell.printer.print_line("TABLE");
+      if (!ask) return;
+      shell.screen.print_line("PRESS A KEY");
+      shell.keyboard.wait_any();
+    }
+    bool ask;
+  };
+  for (bool ask : {true, false}) {
+    const ProgramInfo info{.name = "KVTABLER", .make_program = [ask] { return std::make_unique<Table>(ask); }};
+    h.next_printer = std::make_unique<testing::FullPrinterPort>(0);
+    r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER>YY  <ESC>");
+    EXPECT_EQ(r.status, 0) << ask;
+    EXPECT_EQ(row_of(r.first_showing("Hit any key to return to main menu!"), 5), std::string(27, ' ') + "Error   57");
+    EXPECT_EQ(r.screens_with("PRESS A KEY"), 0);
+  }
+}
 
 TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
   h.write("ROCKS.DAT", write_analyses({}));

@@ -110,6 +110,7 @@ TEST_F(GraphicsScreenTest, PlotSequence) {
   Keyboard keyboard(console, screen);
   MemoryPrinterPort port;
   Printer printer(port);
+  keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
   GraphicsScreen g(keyboard, dir_.string());
   screen.print_line("TABLES");
   PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15};
@@ -165,6 +166,7 @@ TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
   Keyboard keyboard(console, screen);
   MemoryPrinterPort port;
   Printer printer(port);
+  keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
   GraphicsScreen g(keyboard, dir_.string());
   screen.print_line("PROMPTS");
   g.set_mode(GraphicsMode::kEga);
