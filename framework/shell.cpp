@@ -455,6 +455,7 @@ void Shell::stored(const std::string& path, std::string_view image, const std::s
 }
 
 void Shell::run() {
+  printer.set_statement(info_.print_statement);
   keyboard.console().set_picture(nullptr);
   screen.set_reverse(false);
   screen.cls();

@@ -143,6 +143,9 @@ struct ProgramInfo {
   bool reminder_before_handoff = false;
   // The batch message "You are batch processing ..." for two or more analyses.
   bool batch_message = true;
+  // The statement location of the program's printing, which the error
+  // handler shows when the printer fails.
+  int print_statement = 0;
 };
 
 // Statement locations shown by the common error handler for the shell's own
