@@ -146,6 +146,8 @@ std::string Shell::file_name_entry(std::string_view prompt, const std::string& c
       keyboard.console().beep();
     }
     if (name == "DIR") {
+      // A drive is one letter, as for every file of the drive.
+      if (drive.size() != 1) fail(error::kBadFileName, where::kDirectory, "bad drive " + drive);
       screen.line_end();
       screen.line_end();
       for (const std::string& f : list_drive(drive[0], where::kDirectory)) {

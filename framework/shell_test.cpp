@@ -347,6 +347,14 @@ TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
   }
 }
 
+TEST_F(ShellRun, DirOnADriveOfSeveralCharactersIsABadFileName) {
+  auto r = run("RDIR<ENTER>AB<ENTER> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   64");
+  EXPECT_EQ(e.find("CODES"), std::string::npos);  // nothing listed
+}
+
 TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
   h.write("ROCKS.DAT", write_analyses({}));
   auto r = run("RDIR<ENTER>A<ENTER>");
