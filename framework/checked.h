@@ -51,4 +51,9 @@ inline float power(float x, float y, int line) {
   return finite(std::pow(x, y), line);
 }
 
+// Sum, difference and product (6 for a result that is not finite).
+inline float add(float a, float b, int line) { return finite(a + b, line); }
+inline float subtract(float a, float b, int line) { return finite(a - b, line); }
+inline float multiply(float a, float b, int line) { return finite(a * b, line); }
+
 }  // namespace tessera::checked
