@@ -1,5 +1,6 @@
 #include "framework/platform/headless.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "framework/platform/cp437.h"
@@ -46,7 +47,19 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
     write_file_atomically(path, encode_png(*picture_));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
-  return keys_[next_++];
+  const Key key = keys_[next_++];
+  if (key == keys::kCtrlC) {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+  }
+  return key;
+}
+
+void HeadlessConsole::catching_changed(bool on) {
+  if (on && next_ < keys_.size() && keys_[next_] == keys::kCtrlC) {
+    ++next_;
+    interrupted_.store(true);
+  }
 }
 
 }  // namespace tessera
