@@ -296,6 +296,24 @@ TEST_F(Kvlinfit, EditorKeysLinesAndTheSavedFile) {
   EXPECT_EQ(h.read("ROCK.SUB"), h.read("COPY.SUB"));
 }
 
+// The real binary on the demo drive: the Mg number of the five basalts
+// against SiO2 (values from a float32 evaluation of the subroutine's steps).
+TEST_F(Kvlinfit, DemoDriveMgNumberAgainstSilica) {
+  h.use_sample("CODES");
+  h.use_sample("BASALTS.DAT");
+  h.use_sample("MGNUMBER.SUB");
+  auto r = h.run_binary("kvlinfit", " RMGNUMBER<ENTER>A<ENTER>BASALTS.DAT<ENTER>A<ENTER>YYYN"
+                                    "Y<ENTER>45,5,70<ENTER>20,10,60<ENTER>C<ENTER>  <ESC>",
+                        "--pictures pics");
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  const std::vector<std::string> lines = printer_lines(r.printer);
+  ASSERT_EQ(lines.size(), 9u) << r.printer;
+  EXPECT_EQ(lines[4], " 1             49.9          53.80393     BHVO-2       ");
+  EXPECT_EQ(lines[5], " 2             52.68         53.89169     W-2          ");
+  EXPECT_EQ(row_of(r.first_showing("DO YOU WANT"), 9), "CORRELATION COEFFICIENT=%-0.833");
+  EXPECT_EQ(h.pictures(), 1);
+}
+
 TEST_F(Kvlinfit, CtrlCAtTheMenuEndsTheProgram) {
   auto r = h.run_binary("kvlinfit", " <CTRL-C>");
   EXPECT_EQ(r.status, 128 + SIGINT);  // ended by the interrupt signal, as the shell reports it
