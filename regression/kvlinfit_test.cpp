@@ -14,6 +14,7 @@
 
 #include "framework/datafile.h"
 #include "graphics/test_art.h"
+#include "regression/fit_plot.h"
 #include "regression/program.h"
 #include "stacklang/subfile.h"
 #include "tests/harness.h"
@@ -294,6 +295,29 @@ TEST_F(Kvlinfit, EditorKeysLinesAndTheSavedFile) {
   r = run(" EN<ESC>ROCK<ENTER>A<ENTER> <ESC>");
   EXPECT_NE(r.first_showing("NOT SAVED OVER A:ROCK.SUB").size(), 0u);
   EXPECT_EQ(h.read("ROCK.SUB"), h.read("COPY.SUB"));
+}
+
+// A tick spacing of 0, or one too fine to draw, ends: one tick or none, and
+// the fitted line from the starting to the final X.  The frame is the box
+// alone where no tick is drawn.
+TEST(FitPlot, SpacingsThatWouldNeverEnd) {
+  setenv("TESSERA_FONTS", "/usr/share/consolefonts", 0);
+  const std::vector<stacklang::Point> pts = {{49.9f, 7.23f}, {52.68f, 6.37f}, {54.1f, 3.59f}};
+  Fit fit;
+  fit.m = -0.381430507f;
+  fit.b = 25.5449238f;
+  for (float dx : {0.0f, 1e-5f}) {
+    Canvas g;
+    g.set_mode(GraphicsMode::kCga);
+    draw_fit(g, {{40, dx, 80}, {0, dx, 10}}, pts, fit);
+    const Picture& p = g.picture();
+    EXPECT_FALSE(p.at(155, 175)) << dx;  // no tick at X = 45
+    EXPECT_TRUE(p.at(209, 64)) << dx;    // the first point
+    int lit_at_155 = 0;
+    for (int y = 44; y <= 48; ++y) lit_at_155 += p.at(155, y) != 0;
+    EXPECT_GE(lit_at_155, 1) << dx;      // the line passes X = 45 near Y = 8.38
+    EXPECT_TRUE(p.at(375, 168) || p.at(375, 167) || p.at(375, 169)) << dx;
+  }
 }
 
 // The real binary on the demo drive: the Mg number of the five basalts
