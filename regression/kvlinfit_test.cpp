@@ -4,7 +4,8 @@
 // own error report; Ctrl+C on a runaway subroutine; and a run after an error
 // or a stop, which has only its own points.  Expected numbers come from the
 // float32 evaluations of regression_test.cpp; pixel positions from a float32
-// evaluation of the window mapping written apart from this code (Python).
+// evaluation of the window mapping written apart from this code
+// (hand_check.py).
 #include <gtest/gtest.h>
 
 #include <csignal>

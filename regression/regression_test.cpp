@@ -1,7 +1,7 @@
 // The regression, the tick positions, the typed plot ranges and the editor's
 // lines, as tables.  The expected fits come from a float32 evaluation in the
-// program's order written apart from this code (Python, each operation
-// rounded to single precision).
+// program's order written apart from this code (hand_check.py, each
+// operation rounded to single precision).
 #include "regression/regression.h"
 
 #include <gtest/gtest.h>
