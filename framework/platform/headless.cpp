@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -68,7 +69,19 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
     write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
-  return keys_[next_++];
+  const Key key = keys_[next_++];
+  if (key == keys::kCtrlC) {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+  }
+  return key;
+}
+
+void HeadlessConsole::catching_changed(bool on) {
+  if (on && next_ < keys_.size() && keys_[next_] == keys::kCtrlC) {
+    ++next_;
+    interrupted_.store(true);
+  }
 }
 
 }  // namespace tessera
