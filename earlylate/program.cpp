@@ -61,6 +61,7 @@ const ProgramInfo& program_info() {
       .make_program = [] { return std::make_unique<EarlyLateProgram>(); },
       .selection = Selection::kPick,
       .batch_message = false,
+      .print_statement = 7050,
   };
   return info;
 }

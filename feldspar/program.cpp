@@ -117,6 +117,7 @@ const ProgramInfo& program_info() {
       .end_of_run = EndOfRun::kRestart,
       .reask_questions = true,
       .make_program = [] { return std::make_unique<FeldsparProgram>(); },
+      .print_statement = 3300,
   };
   return info;
 }

@@ -126,5 +126,18 @@ TEST_F(Kvoxynrm, UnusableSnapshotPlacesAreRefusedAtTheStart) {
   }
 }
 
+TEST_F(Kvoxynrm, APrinterThatCannotBeOpenedIsReportedWhereThePageWasPrinted) {
+  h.use_sample("MINERALS.DAT");
+  const std::string printer = h.path("no-such-dir/LPT1.PRN").string();
+  setenv("TESSERA_PRINTER", printer.c_str(), 1);
+  auto r = h.run_binary("kvoxynrm", "RMINERALS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+  setenv("TESSERA_PRINTER", h.path("LPT1.PRN").c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   25");
+  EXPECT_EQ(row_of(e, 6), " in line  2100!");
+  EXPECT_NE(row_of(e, 8).find("cannot be opened"), std::string::npos) << e;
+}
+
 }  // namespace
 }  // namespace tessera

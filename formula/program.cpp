@@ -63,6 +63,7 @@ const ProgramInfo& program_info() {
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,
       .make_program = [] { return std::make_unique<FormulaProgram>(); },
+      .print_statement = 2100,
   };
   return info;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,10 +22,14 @@ using Item = std::variant<double, std::string>;
 
 // Formats `items` through `tmpl`.  A float item must be passed as float (it is
 // widened exactly).  A text given to a number field, or a number to a text
-// field, is formatted as an empty value.
-std::string format_using(std::string_view tmpl, const std::vector<Item>& items);
+// field, is formatted as an empty value.  Numbers are formatted in a fixed
+// buffer: the only allocation is the growth of the result.
+std::string format_using(std::string_view tmpl, std::span<const Item> items);
+inline std::string format_using(std::string_view tmpl, const std::vector<Item>& items) {
+  return format_using(tmpl, std::span<const Item>(items));
+}
 inline std::string format_using(std::string_view tmpl, std::initializer_list<Item> items) {
-  return format_using(tmpl, std::vector<Item>(items));
+  return format_using(tmpl, std::span<const Item>(items.begin(), items.size()));
 }
 
 // A single number field: `hashes_before` digit positions before the point,

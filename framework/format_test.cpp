@@ -40,6 +40,35 @@ TEST(Templates, FieldsRoundAndAlign) {
   for (const auto& c : cases) EXPECT_EQ(format_using(c.tmpl, {c.item}), c.expected) << c.tmpl;
 }
 
+TEST(Templates, CarriesTiesAndLongNumbersAsTheExactValueGives) {
+  // Expected texts from the exact decimal value of each float, rounded half
+  // up in magnitude by an independent decimal computation.
+  const TemplateCase cases[] = {
+      {"#", 9.5f, "%10"},           // a tie carries into a new digit
+      {"##", 99.5f, "%100"},
+      {"##", -9.5f, "%-10"},
+      {"#", -0.5f, "%-1"},
+      {"#", 0.5f, "1"},
+      {"#.###", 1.0625f, "1.063"},  // ties to even would give 1.062
+      {".###", 0.9375f, ".938"},
+      {"#.##", 2.675f, "2.67"},     // 2.67499995...: below the half
+      {"##.#", -99.96875f, "%-100.0"},
+      {"#.##", -1e-30f, "0.00"},
+      {"####", 1e20f, "%100000002004087734272"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_using(c.tmpl, {c.item}), c.expected) << c.tmpl;
+  // Wide numbers and many decimals (doubles, as a count may be) round alike.
+  const TemplateCase wide[] = {
+      {"##########", 8589934592.5, "8589934593"},
+      {".##########", 0.00048828125, ".0004882813"},  // 2^-11: ties to even would give ...2812
+      {"###########", 9999999999.5, "10000000000"},
+      {"###########", -9999999999.5, "%-10000000000"},
+  };
+  for (const auto& c : wide) EXPECT_EQ(format_using(c.tmpl, {c.item}), c.expected) << c.tmpl;
+  // Decimals past the 1074 that any double needs are zeros.
+  EXPECT_EQ(format_number_field(0.5, 0, 1100), ".5" + std::string(1099, '0'));
+}
+
 TEST(Templates, ItemsFillFieldsLeftToRightAndTemplateRepeats) {
   EXPECT_EQ(format_using("##.# ##.#", {1.0f, 2.0f}), " 1.0  2.0");
   EXPECT_EQ(format_using("## ", {1.0f, 2.0f, 3.0f}), " 1  2  3 ");

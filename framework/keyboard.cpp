@@ -7,6 +7,7 @@
 namespace tessera {
 
 Key Keyboard::wait() {
+  if (printer_) printer_->flush();
   if (hook_) hook_->before_wait();
   for (;;) {
     Key k = console_.wait_key(screen_.cells(), screen_.cursor());

@@ -8,6 +8,7 @@
 
 #include "framework/platform/console.h"
 #include "framework/numbers.h"
+#include "framework/printer.h"
 #include "framework/screen.h"
 
 namespace tessera {
@@ -26,9 +27,10 @@ class Keyboard {
  public:
   Keyboard(Console& console, Screen& screen) : console_(console), screen_(screen) {}
 
-  // Shows the screen (or the picture) and blocks for one key.  While Caps
-  // Lock is on, letters arrive as capitals; the Caps Lock key itself only
-  // toggles it.
+  // Sends what the printer holds back, shows the screen (or the picture) and
+  // blocks for one key: nothing printed is left waiting while the user is.
+  // While Caps Lock is on, letters arrive as capitals; the Caps Lock key
+  // itself only toggles it.
   Key wait();
   void wait_any() { (void)wait(); }
   // Reads keys until exactly "Y" or "N"; true for "Y".
@@ -39,6 +41,8 @@ class Keyboard {
   void set_caps_lock(bool on) { caps_ = on; }
   // nullptr: no hook.
   void set_wait_hook(WaitHook* hook) { hook_ = hook; }
+  // The printer flushed before every wait; nullptr: none.
+  void set_printer(Printer* printer) { printer_ = printer; }
   bool caps_lock() const { return caps_; }
 
   Console& console() { return console_; }
@@ -49,6 +53,7 @@ class Keyboard {
   Screen& screen_;
   bool caps_ = true;
   WaitHook* hook_ = nullptr;
+  Printer* printer_ = nullptr;
 };
 
 enum class PromptForm { kNormal, kExact };  // normal adds "? " to the prompt

@@ -4,8 +4,16 @@
 
 namespace tessera {
 
+namespace {
+constexpr std::array<Cell, kColumns> kBlankRow = [] {
+  std::array<Cell, kColumns> row;
+  row.fill(Cell{});
+  return row;
+}();
+}  // namespace
+
 void Screen::cls() {
-  for (auto& row : cells_) row.fill(Cell{});
+  cells_.fill(kBlankRow);
   row_ = 1;
   column_ = 1;
   if (observer_) observer_->cleared();
@@ -18,7 +26,7 @@ void Screen::locate(int row, int column) {
 
 void Screen::scroll() {
   for (int r = 0; r < kRows - 2; ++r) cells_[r] = cells_[r + 1];
-  cells_[kRows - 2].fill(Cell{});
+  cells_[kRows - 2] = kBlankRow;
   if (observer_) observer_->rows_scrolled();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "framework/keyboard.h"
 #include "framework/platform/headless.h"
 
@@ -85,6 +87,23 @@ TEST(KeyScript, NamedKeysAndLiterals) {
   EXPECT_EQ(k, want);
   EXPECT_THROW(parse_key_script("<NOPE>"), ScriptError);
   EXPECT_THROW(parse_key_script("<ENTER"), ScriptError);
+}
+
+// A <CTRL-C> waiting when a computation starts catching it is the
+// computation's; met by a key wait it ends the program as the interrupt
+// signal does.
+TEST(KeyScript, CtrlCStopsACatchingComputationAndEndsTheProgramElsewhere) {
+  Cells cells{};
+  HeadlessConsole c(parse_key_script("<CTRL-C>a<CTRL-C>"));
+  c.catch_interrupt(true);
+  EXPECT_TRUE(c.interrupted().load());
+  c.catch_interrupt(false);
+  EXPECT_FALSE(c.interrupted().load());
+  c.catch_interrupt(true);  // "a" is not Ctrl+C: it stays for the next wait
+  EXPECT_FALSE(c.interrupted().load());
+  c.catch_interrupt(false);
+  EXPECT_EQ(c.wait_key(cells, {}), Key::ch('a'));
+  EXPECT_EXIT(c.wait_key(cells, {}), ::testing::KilledBySignal(SIGINT), "");
 }
 
 }  // namespace

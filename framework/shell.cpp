@@ -58,12 +58,18 @@ Shell::Shell(Platform& platform, const ProgramInfo& info)
       printer(*platform.printer),
       platform_(platform),
       info_(info),
-      program_(info.make_program ? info.make_program() : nullptr) {}
+      program_(info.make_program ? info.make_program() : nullptr) {
+  keyboard.set_printer(&printer);
+}
 
-bool Shell::start_up() {
+bool Shell::start_up(bool with_reminder) {
   keyboard.console().set_picture(nullptr);
   keyboard.set_caps_lock(true);
   screen.cls();
+  if (!with_reminder) {
+    read_handoff();
+    return true;
+  }
   if (info_.reminder_before_handoff) {
     if (!reminder()) return false;
     read_handoff();
@@ -144,17 +150,23 @@ std::string Shell::file_name_entry(std::string_view prompt, const std::string& c
       keyboard.console().beep();
     }
     if (name == "DIR") {
+      // A drive is one letter, as for every file of the drive.
+      if (drive.size() != 1) fail(error::kBadFileName, where::kDirectory, "bad drive " + drive);
       screen.line_end();
       screen.line_end();
-      for (const std::string& f : list_drive(drive[0], where::kDirectory)) {
-        if (screen.column() > 1 && screen.column() + static_cast<int>(f.size()) > kColumns) screen.line_end();
-        screen.print(f);
-        screen.next_zone();
-        if (f.size() >= 14 && screen.column() != 1) screen.next_zone();
-      }
+      list_directory(drive[0]);
       continue;
     }
     return drive + ":" + name;
+  }
+}
+
+void Shell::list_directory(char drive) {
+  for (const std::string& f : list_drive(drive, where::kDirectory)) {
+    if (screen.column() > 1 && screen.column() + static_cast<int>(f.size()) > kColumns) screen.line_end();
+    screen.print(f);
+    screen.next_zone();
+    if (f.size() >= 14 && screen.column() != 1) screen.next_zone();
   }
 }
 
@@ -230,7 +242,7 @@ void Shell::choose_data_file() {
   status_line(line, centred_column(static_cast<int>(s.data_file_.size()), 80 - 21));
   std::string answer = file_name_entry("Data file name", s.data_file_);
   screen.cls();
-  bool reuse = answer == s.data_file_ && s.data_current_ && info_.end_of_run == EndOfRun::kReturn;
+  bool reuse = answer == s.data_file_ && s.data_current_ && info_.end_of_run != EndOfRun::kRestart;
   if (reuse) return;
   s.data_file_ = answer;
   s.data_current_ = false;
@@ -272,18 +284,27 @@ bool Shell::code_table() {
       ++it->second;
   }
   load_sample_code_file();
-  screen.locate(6, 24);
-  screen.print_line(format_using("There are ### entries in the file.", {static_cast<double>(analyses.size())}));
+  const CodeTableLayout& layout = info_.code_table;
+  if (layout.scroll_lines > 0) {
+    screen.locate(kRows - 1, 1);
+    for (int i = 0; i < layout.scroll_lines; ++i) screen.line_end();
+    screen.locate(kRows - 1, layout.count_column);
+  } else {
+    screen.locate(layout.count_row, layout.count_column);
+  }
+  if (analyses.empty() && !layout.no_entries.empty())
+    screen.print_line(layout.no_entries);
+  else
+    screen.print_line(format_using(layout.count, {static_cast<double>(analyses.size())}));
   screen.print_line();
-  screen.locate(8, 28);
-  screen.print_line("Min. code       # of entries");
+  screen.print_line(layout.heading);
   screen.print_line();
   for (const auto& [code, count] : table) {
-    screen.print(std::string(31, ' ') + code);
-    screen.print_line(format_using("            ###", {static_cast<double>(count)}));
+    screen.print(std::string(static_cast<std::size_t>(layout.code_indent), ' ') + code);
+    screen.print_line(format_using(layout.entries, {static_cast<double>(count)}));
   }
-  screen.print_line();
-  screen.print_line("                              Use this file (Y/N)?");
+  if (layout.empty_line_before_question) screen.print_line();
+  screen.print_line(layout.question);
   return keyboard.yes_no();
 }
 
@@ -453,6 +474,7 @@ void Shell::stored(const std::string& path, std::string_view image, const std::s
 }
 
 void Shell::run() {
+  printer.set_statement(info_.print_statement);
   keyboard.console().set_picture(nullptr);
   screen.set_reverse(false);
   screen.cls();
@@ -542,6 +564,7 @@ void Program::report_error(Shell& shell, const ProgramError& e) { shell.error_ha
 
 int run_shell(Platform& platform, const ProgramInfo& info) {
   std::optional<std::string> carried_data_file;
+  bool fresh_start = false;
   for (;;) {
     Shell shell(platform, info);
     Program& program = *shell.program_;
@@ -550,18 +573,18 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
       program.load_work(WorkFiles{});
       WorkFiles::remove_all();
     }
-    if (!shell.start_up()) return 0;
+    if (!shell.start_up(!fresh_start)) return 0;
     bool restart = false;
     while (!restart) {
       program.show_main_menu(shell);
       const Key key = shell.keyboard.wait();
       shell.handoff_warning_.clear();
-      const MenuChoice choice = program.menu_choice(shell, key);
-      if (choice == MenuChoice::kExit) {
-        shell.screen.cls();
-        return 0;
-      }
       try {
+        const MenuChoice choice = program.menu_choice(shell, key);
+        if (choice == MenuChoice::kExit) {
+          shell.screen.cls();
+          return 0;
+        }
         switch (choice) {
           case MenuChoice::kNone:
           case MenuChoice::kExit:
@@ -574,6 +597,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
             break;
         }
         program.run(shell);
+        // The run's last lines reach the printer while a failure can still
+        // be reported by the error handler.
+        shell.printer.flush();
         if (info.end_of_run == EndOfRun::kRestart) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.
@@ -585,6 +611,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
           program.save_work(wf);
           std::optional<std::string> name = wf.read_line(3);
           carried_data_file = name.value_or("");
+          restart = true;
+        } else if (info.end_of_run == EndOfRun::kFreshStart) {
+          fresh_start = true;
           restart = true;
         }
       } catch (const ProgramError& e) {

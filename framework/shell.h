@@ -106,7 +106,8 @@ class Program {
   virtual void load_work(const WorkFiles&) {}
 
   // A program with a main menu of its own draws it and takes its keys here;
-  // by default the shell's menu (S, R, Esc).
+  // by default the shell's menu (S, R, Esc).  A failure in a key's own work
+  // (kShowMenu) reaches report_error like a failure of the run.
   virtual void show_main_menu(Shell& shell);
   virtual MenuChoice menu_choice(Shell& shell, Key key);
   // "R" at the main menu; by default the shell's run (questions, data file,
@@ -118,12 +119,40 @@ class Program {
   virtual void report_error(Shell& shell, const ProgramError& e);
 };
 
-enum class EndOfRun { kReturn, kRestart };
+enum class EndOfRun {
+  kReturn,      // back to the main menu, the loaded file kept
+  kRestart,     // restart through the work files TEMP1.TMP .. TEMP5.TMP
+  // Restart with every variable of the program reset and no work files:
+  // start-up goes on from the hand-off area (no print-screen reminder), so
+  // the current data file is empty again and the sample code file is read
+  // anew.  Until then a run that names the current data file again uses the
+  // analyses in memory, as kReturn does.
+  kFreshStart,
+};
 
 // How the analyses of a run are chosen after "Use this file (Y/N)?".
 enum class Selection {
   kRunAllOrPick,  // "Run all the data (Y/N)?", else the scroller
   kPick,          // the scroller directly, after the program's before_selection
+};
+
+// How the code table and "Use this file (Y/N)?" are laid out.  The default
+// stands at the top of the cleared screen: the count at row 6, column 24, an
+// empty line, the heading on row 8, an empty line, one row per code, an empty
+// line and the question.  With `scroll_lines` the table grows from the bottom
+// instead: that many line ends on row 24, then the count at `count_column` of
+// row 24 and the rest line by line, scrolling up.
+struct CodeTableLayout {
+  int scroll_lines = 0;
+  int count_row = 6;
+  int count_column = 24;
+  std::string count = "There are ### entries in the file.";
+  std::string no_entries = {};  // instead of the count for an empty file; empty: the count with 0
+  std::string heading = std::string(27, ' ') + "Min. code       # of entries";
+  int code_indent = 31;  // blanks before each code
+  std::string entries = "            ###";
+  bool empty_line_before_question = true;
+  std::string question = "                              Use this file (Y/N)?";
 };
 
 struct ProgramInfo {
@@ -143,6 +172,10 @@ struct ProgramInfo {
   bool reminder_before_handoff = false;
   // The batch message "You are batch processing ..." for two or more analyses.
   bool batch_message = true;
+  CodeTableLayout code_table = {};
+  // The statement location of the program's printing, which the error
+  // handler shows when the printer fails.
+  int print_statement = 0;
 };
 
 // Statement locations shown by the common error handler for the shell's own
@@ -175,8 +208,9 @@ class Shell {
 
   // --- the start-up sequence: text mode, Caps Lock on, screen cleared, the
   // hand-off area read, the print-screen reminder.  False when the user ends
-  // the program at the reminder.
-  bool start_up();
+  // the program at the reminder.  Without `with_reminder` the sequence goes
+  // on from the hand-off area.
+  bool start_up(bool with_reminder = true);
 
   // The hand-off area: read into the current sample code file name (an area
   // that is not valid is initialised), and written with a new name.
@@ -187,6 +221,9 @@ class Shell {
   // File name entry on rows 23/24; returns drive + ":" + name.  `drive_column`
   // is where the "Drive (A or B)" prompt stands.
   std::string file_name_entry(std::string_view prompt, const std::string& current, int drive_column = 45);
+  // The names of the files on `drive`, several to a line from the cursor on,
+  // scrolling as needed.
+  void list_directory(char drive);
   // Prints `text` on row 25 in reverse colours at `column`, without line end.
   void status_line(std::string_view text, int column);
   void load_sample_code_file();
@@ -201,7 +238,8 @@ class Shell {
   void run();
   // The data file entry and, when it names another file, its reading.
   void choose_data_file();
-  // The code table and "Use this file (Y/N)?"; false for "N".
+  // The code table and "Use this file (Y/N)?" as ProgramInfo.code_table lays
+  // them out; false for "N".
   bool code_table();
   // The scroller over the analyses in memory; the records picked, in order.
   std::vector<int> scroller(const Picking& picking = {});

@@ -140,6 +140,7 @@ struct Lister : Program {
     read_number(shell.keyboard, "ENTER A NUMBER: ", PromptForm::kExact);
   }
   void analysis(Shell& shell, const CurrentAnalysis& a) override {
+    shell.printer.set_statement(700);
     shell.printer.print_line("SAMPLE NO.: " + a.name);
     shell.printer.page_eject();
   }
@@ -305,6 +306,55 @@ TEST_F(ShellRun, DamagedFileAndUnknownCodeAreReported) {
 }
 
 
+TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
+  std::vector<AnalysisRecord> recs;
+  for (int i = 1; i <= 5; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {1, 1, 0}));
+  h.write("ROCKS.DAT", write_analyses(recs));
+  const std::size_t page = std::string("SAMPLE NO.: OL 1        \r\n\f\r\n").size();
+  h.next_printer =
+      std::make_unique<testing::FullPrinterPort>(3 * page + 4, std::make_unique<HostPrinterPort>("LPT1.PRN"));
+  auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(count_of(r.printer, '\f'), 3);
+  EXPECT_EQ(r.printer.substr(3 * page), "SAMP");
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   57");
+  EXPECT_EQ(row_of(e, 6), " in line   700!");
+  EXPECT_EQ(r.screens_with("Processing analysis: OL 5"), 0);
+  EXPECT_NE(row_of(r.last(), 1).find("PROGRAM: KVLISTER"), std::string::npos);
+
+  // A line without a page eject after it fails at the next key wait, before
+  // the user is asked anything; a run's last line fails before the main menu
+  // waits, and still in the error handler.
+  struct Table : Program {
+    explicit Table(bool ask) : ask(ask) {}
+    void analysis(Shell&, const CurrentAnalysis&) override {}
+    void after_batch(Shell& shell) override {
+      shell.printer.print_line("TABLE");
+      if (!ask) return;
+      shell.screen.print_line("PRESS A KEY");
+      shell.keyboard.wait_any();
+    }
+    bool ask;
+  };
+  for (bool ask : {true, false}) {
+    const ProgramInfo info{.name = "KVTABLER", .make_program = [ask] { return std::make_unique<Table>(ask); }};
+    h.next_printer = std::make_unique<testing::FullPrinterPort>(0);
+    r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER>YY  <ESC>");
+    EXPECT_EQ(r.status, 0) << ask;
+    EXPECT_EQ(row_of(r.first_showing("Hit any key to return to main menu!"), 5), std::string(27, ' ') + "Error   57");
+    EXPECT_EQ(r.screens_with("PRESS A KEY"), 0);
+  }
+}
+
+TEST_F(ShellRun, DirOnADriveOfSeveralCharactersIsABadFileName) {
+  auto r = run("RDIR<ENTER>AB<ENTER> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::string e = r.first_showing("Hit any key to return to main menu!");
+  EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + "Error   64");
+  EXPECT_EQ(e.find("CODES"), std::string::npos);  // nothing listed
+}
+
 TEST_F(ShellRun, DirListsTheDriveAndAsksAgain) {
   h.write("ROCKS.DAT", write_analyses({}));
   auto r = run("RDIR<ENTER>A<ENTER>");
@@ -346,6 +396,93 @@ TEST_F(ShellRun, AProgramCanEndTheBatchWhenItHasWhatItNeeds) {
   EXPECT_EQ(count_of(r.printer, '\f'), 2);
   EXPECT_NE(r.printer.find("TWO"), std::string::npos);
   EXPECT_EQ(r.printer.find("THREE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessera
+
+// ---------------------------------------------------------------------------
+// A program with a menu, a run and an error report of its own, a code table
+// laid out from the bottom of the screen and a fresh start after each run.
+
+namespace tessera {
+namespace {
+
+using testing::Harness;
+using testing::row_of;
+
+struct OwnMenu : Program {
+  void show_main_menu(Shell& shell) override {
+    shell.screen.cls();
+    shell.screen.print_line("OWN MENU [" + shell.state().data_file() + "]");
+  }
+  MenuChoice menu_choice(Shell& shell, Key key) override {
+    if (key == Key::ch('F')) fail(error::kDivisionByZero, 7, "a key of the menu failed");
+    return Program::menu_choice(shell, key);
+  }
+  // The file chosen twice: the second time the analyses in memory are used,
+  // though the file changed in between.
+  void run(Shell& shell) override {
+    shell.choose_data_file();
+    testing::spit("ROCKS.DAT", write_analyses({make_record("ABC", "ONE", {1}), make_record("ABC", "TWO", {2})}));
+    shell.choose_data_file();
+    shell.code_table();
+  }
+  void report_error(Shell& shell, const ProgramError& e) override {
+    shell.screen.cls();
+    shell.screen.print_line("OWN REPORT " + std::to_string(e.code) + " " + e.detail);
+    shell.keyboard.wait_any();
+  }
+  void analysis(Shell&, const CurrentAnalysis&) override {}
+};
+
+ProgramInfo own_menu_info() {
+  return ProgramInfo{.name = "KVOWN",
+                     .reminder = {"REMINDER"},
+                     .end_of_run = EndOfRun::kFreshStart,
+                     .make_program = [] { return std::make_unique<OwnMenu>(); },
+                     .code_table = {.scroll_lines = 2,
+                                    .count_column = 21,
+                                    .no_entries = "There are no entries in the file.",
+                                    .heading = "      Code   # of entries",
+                                    .code_indent = 7,
+                                    .entries = "   ###",
+                                    .empty_line_before_question = false,
+                                    .question = "      Use this file (Y/N)?"}};
+}
+
+TEST(ShellHooks, AFailingMenuKeyReachesTheProgramsOwnReport) {
+  Harness h;
+  auto r = h.run(own_menu_info(), " F <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(row_of(r.first_showing("OWN REPORT"), 1), "OWN REPORT 11 a key of the menu failed");
+  EXPECT_EQ(row_of(r.last(), 1), "OWN MENU []");
+}
+
+TEST(ShellHooks, CodeTableFromTheBottomAndAFreshStartAfterTheRun) {
+  Harness h;
+  h.write("CODES", "1\n\"ABCSIO2 \"\n");
+  h.write("ROCKS.DAT", write_analyses({make_record("ABC", "ONE", {1})}));
+  auto r = h.run(own_menu_info(), " RROCKS.DAT<ENTER>A<ENTER><ENTER><ENTER>Y<ESC>");
+  EXPECT_EQ(r.status, 0);
+  // The second choice of the same file kept its one analysis in memory; the
+  // table stands at the bottom, the question on row 23 (its line end leaves
+  // the cursor on row 24).
+  const std::string t = r.first_showing("Use this file (Y/N)?");
+  EXPECT_EQ(row_of(t, 18), std::string(20, ' ') + "There are   1 entries in the file.");
+  EXPECT_EQ(row_of(t, 19), "");
+  EXPECT_EQ(row_of(t, 20), "      Code   # of entries");
+  EXPECT_EQ(row_of(t, 21), "");
+  EXPECT_EQ(row_of(t, 22), "       ABC     1");
+  EXPECT_EQ(row_of(t, 23), "      Use this file (Y/N)?");
+  // The fresh start shows no reminder and has forgotten the data file.
+  EXPECT_EQ(r.screens_with("REMINDER"), 1);
+  EXPECT_EQ(row_of(r.last(), 1), "OWN MENU []");
+
+  // An empty file has its own line.
+  h.write("EMPTY.DAT", "");
+  r = h.run(own_menu_info(), " REMPTY.DAT<ENTER>A<ENTER><ENTER><ENTER>N");
+  EXPECT_EQ(row_of(r.first_showing("Use this file"), 19), std::string(20, ' ') + "There are no entries in the file.");
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ const ProgramInfo& program_info() {
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,
       .make_program = [] { return std::make_unique<GarnetProgram>(); },
+      .print_statement = 3500,
   };
   return info;
 }

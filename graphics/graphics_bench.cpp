@@ -1,10 +1,11 @@
 // Drawing a full diagram (frame, 500 points, 20 polylines, labels) and
-// encoding it as PNG and as sixel.
+// encoding it as PNG, as sixel, and as the vector files SVG (0) and PDF (1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "framework/platform/sixel.h"
+#include "framework/platform/vector.h"
 #include "graphics/canvas.h"
 
 namespace tessera {
@@ -59,6 +60,17 @@ void BM_EncodePng(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
+
+// The vector files of a hardcopy (the writer is loaded before the timing).
+void BM_EncodeVector(benchmark::State& state) {
+  Canvas c;
+  draw_diagram(c);
+  const VectorFormat format = state.range(0) == 0 ? VectorFormat::kSvg : VectorFormat::kPdf;
+  std::size_t bytes = encode_vector(c.picture(), format).size();
+  for (auto _ : state) bytes = encode_vector(c.picture(), format).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeVector)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Terminal pixel areas: the old display size, a laptop terminal, a full HD one.
 void BM_EncodeSixel(benchmark::State& state) {

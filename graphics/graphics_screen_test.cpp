@@ -93,12 +93,24 @@ TEST_F(GraphicsScreenTest, NextHardcopyNumber) {
   EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-1000.PNG").string());
 }
 
+TEST_F(GraphicsScreenTest, HardcopyIsThreeFilesNumberedPastAnyKeptOne) {
+  std::ofstream(dir_ / "hardcopy-004.svg") << "kept";  // its PNG deleted, the SVG kept
+  Canvas c;
+  c.set_mode(GraphicsMode::kEga);
+  c.line(0, 0, 639, 349);
+  EXPECT_EQ(save_hardcopy(c.picture(), dir_.string()), (dir_ / "HARDCOPY-005.PNG").string());
+  EXPECT_EQ(read_file((dir_ / "HARDCOPY-005.SVG").string())->substr(0, 5), "<?xml");
+  EXPECT_EQ(read_file((dir_ / "HARDCOPY-005.PDF").string())->substr(0, 5), "%PDF-");
+  EXPECT_EQ(*read_file((dir_ / "hardcopy-004.svg").string()), "kept");
+}
+
 TEST_F(GraphicsScreenTest, PlotSequence) {
   FakeConsole console({keys::kF12, Key::ch(' ')});
   Screen screen;
   Keyboard keyboard(console, screen);
   MemoryPrinterPort port;
   Printer printer(port);
+  keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
   GraphicsScreen g(keyboard, dir_.string());
   screen.print_line("TABLES");
   PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15};
@@ -154,6 +166,7 @@ TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
   Keyboard keyboard(console, screen);
   MemoryPrinterPort port;
   Printer printer(port);
+  keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
   GraphicsScreen g(keyboard, dir_.string());
   screen.print_line("PROMPTS");
   g.set_mode(GraphicsMode::kEga);

@@ -5,22 +5,24 @@
 #include <cstdio>
 
 #include "framework/platform/files.h"
+#include "framework/platform/vector.h"
 
 namespace tessera {
 namespace {
 
-// The number of a name HARDCOPY-<digits>.PNG in any case, else 0.
+// The number of a name HARDCOPY-<digits>.PNG, .SVG or .PDF in any case, else 0.
 long hardcopy_number(const std::string& name) {
-  static const std::string kPrefix = "HARDCOPY-", kSuffix = ".PNG";
-  if (name.size() <= kPrefix.size() + kSuffix.size() || name.size() > kPrefix.size() + kSuffix.size() + 9)
-    return 0;
+  static const std::string kPrefix = "HARDCOPY-";
+  constexpr std::size_t kSuffix = 4;
+  if (name.size() <= kPrefix.size() + kSuffix || name.size() > kPrefix.size() + kSuffix + 9) return 0;
   auto same = [&](std::size_t at, const std::string& what) {
     for (std::size_t i = 0; i < what.size(); ++i)
       if (std::toupper(static_cast<unsigned char>(name[at + i])) != what[i]) return false;
     return true;
   };
-  const std::size_t digits_end = name.size() - kSuffix.size();
-  if (!same(0, kPrefix) || !same(digits_end, kSuffix)) return 0;
+  const std::size_t digits_end = name.size() - kSuffix;
+  if (!same(0, kPrefix) || !(same(digits_end, ".PNG") || same(digits_end, ".SVG") || same(digits_end, ".PDF")))
+    return 0;
   long number = 0;
   for (std::size_t i = kPrefix.size(); i < digits_end; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
@@ -41,7 +43,10 @@ std::string next_hardcopy_path(const std::string& directory) {
 
 std::string save_hardcopy(const Picture& picture, const std::string& directory) {
   const std::string path = next_hardcopy_path(directory);
+  const std::string stem = path.substr(0, path.size() - 4);
   write_file_atomically(path, encode_png(picture));
+  write_file_atomically(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg));
+  write_file_atomically(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf));
   return path;
 }
 

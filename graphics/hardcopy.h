@@ -1,6 +1,7 @@
 // Hardcopies: the print-screen key of the old machine sent the screen to the
 // printer; here it writes the picture as the next HARDCOPY-NNN.PNG (001, 002,
-// ...) in a directory, the current one for the programs.
+// ...) in a directory, the current one for the programs, and beside it the
+// same picture as the vector files HARDCOPY-NNN.SVG and HARDCOPY-NNN.PDF.
 #pragma once
 
 #include <string>
@@ -10,13 +11,16 @@
 namespace tessera {
 
 // The path of the next hardcopy in `directory`: one number past the highest
-// HARDCOPY-NNN.PNG already there (names compared without regard to case),
-// HARDCOPY-001.PNG when there is none.  Numbers past 999 get more digits.
+// HARDCOPY-NNN.PNG, .SVG or .PDF already there (names compared without regard
+// to case), so no earlier file is written over; HARDCOPY-001.PNG when there
+// is none.  Numbers past 999 get more digits.
 std::string next_hardcopy_path(const std::string& directory = ".");
 
-// Writes the picture as a PNG to next_hardcopy_path(directory) and returns
-// that path.  A file that cannot be written throws ProgramError (disk full,
-// permission denied, ...), like every other file the programs write.
+// Writes the picture as a PNG to next_hardcopy_path(directory), then as SVG
+// and PDF beside it, and returns the path of the PNG.  A file that cannot be
+// written throws ProgramError (disk full, permission denied, ...), like every
+// other file the programs write; a vector writer that cannot be loaded
+// throws VectorError (vector.h) after the PNG is written.
 std::string save_hardcopy(const Picture& picture, const std::string& directory = ".");
 
 }  // namespace tessera

@@ -15,6 +15,14 @@
 //   closed at any radius.
 // - glyphs and scrolling belong to the character grid and ignore the clip
 //   rectangle (they stay inside the raster).
+// - every operation is also kept as a shape of the picture (picture.h), cut
+//   to the clip rectangle it was drawn in: painted in order, the shapes give
+//   the same pixels.  Shapes that fall wholly outside their clip rectangle
+//   are not kept; a scroll moves the shapes with the pixels, and clear drops
+//   them.  A line is kept as the part of it that reaches the clip rectangle,
+//   so a shape's coordinates stay near the raster however far off it was
+//   drawn; an ellipse that is too small or too large to be an outline of its
+//   own is kept as the pixels it lights.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +30,6 @@
 #include "framework/platform/picture.h"
 
 namespace tessera {
-
-// A pixel rectangle, both corners inclusive.
-struct PixelRect {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  bool operator==(const PixelRect&) const = default;
-};
 
 class Raster {
  public:
@@ -66,8 +68,14 @@ class Raster {
   void scroll_up(int top, int bottom, int amount);
 
  private:
+  void keep(const Shape& shape);
+  void keep_point(long long x, long long y, std::uint8_t colour);
+
+  bool inside(long long x, long long y) const {
+    return x >= clip_.x1 && x <= clip_.x2 && y >= clip_.y1 && y <= clip_.y2;
+  }
   void set(long long x, long long y, std::uint8_t colour) {
-    if (x >= clip_.x1 && x <= clip_.x2 && y >= clip_.y1 && y <= clip_.y2)
+    if (inside(x, y))
       picture_.pixels[static_cast<std::size_t>(y) * picture_.width + static_cast<std::size_t>(x)] = colour;
   }
 

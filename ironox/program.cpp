@@ -102,6 +102,7 @@ const ProgramInfo& program_info() {
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,
       .make_program = [] { return std::make_unique<IronProgram>(); },
+      .print_statement = 3090,
   };
   return info;
 }

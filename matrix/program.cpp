@@ -39,6 +39,7 @@ const ProgramInfo& program_info() {
       .reask_questions = true,
       .make_program = [] { return std::make_unique<MatrixProgram>(); },
       .default_sample_code_file = "A:CODES",
+      .print_statement = 4060,
   };
   return info;
 }

@@ -52,6 +52,7 @@ const ProgramInfo& program_info() {
       .end_of_run = EndOfRun::kReturn,
       .reask_questions = true,
       .make_program = [] { return std::make_unique<MicaProgram>(); },
+      .print_statement = 4250,
   };
   return info;
 }

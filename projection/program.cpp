@@ -80,6 +80,7 @@ const ProgramInfo& program_info() {
       .reminder = reminders::kProjection,
       .end_of_run = EndOfRun::kRestart,
       .make_program = [] { return std::make_unique<ProjectionProgram>(); },
+      .print_statement = 650,
   };
   return info;
 }

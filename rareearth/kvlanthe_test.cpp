@@ -13,6 +13,7 @@
 #include "rareearth/program.h"
 #include "rareearth/ree.h"
 #include "tests/harness.h"
+#include "tests/vector_check.h"
 
 namespace tessera::rareearth {
 namespace {
@@ -288,6 +289,38 @@ TEST_F(Kvlanthe, MineralMatrixRatiosSingleAndGroup) {
   EXPECT_EQ(pictures(), 1);  // only the single run's diagram
 }
 
+TEST_F(Kvlanthe, LaLuOfAMarkerIsNotAnalysedInItsOwnEightPositions) {
+  // Group run, built-in factors: Lu below detection, La not analysed, and
+  // an analysis with both; the ratio of the last is 10 * 3.2101 / 30.9215.
+  data({make_record("REE", "LU BDL", ree({{La, 10}, {Ce, 20}, {Lu, kBelowDetection}})),
+        make_record("REE", "LA NA", ree({{La, kNotAnalysed}, {Ce, 20}, {Lu, 1}})),
+        make_record("REE", "BOTH", ree({{La, 10}, {Ce, 20}, {Lu, 1}}))});
+  auto r = run(kEgaProfile, " RGYREE.DAT<ENTER>A<ENTER>YY  <ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = printer_lines(r.printer);
+  ASSERT_EQ(lines.size(), 11u) << r.printer;
+  EXPECT_EQ(lines[6], std::string(44, ' ') + "CHONDRITE NORMALIZED VALUES");
+  const std::string both = lines[10];
+  EXPECT_EQ(both.substr(both.size() - 16), "  30.92    1.04 ");
+  for (int row : {8, 9}) {
+    EXPECT_EQ(lines[row].size(), both.size()) << lines[row];
+    EXPECT_EQ(lines[row].substr(12 + 13 * 8), "    NA  ") << lines[row];
+  }
+  // The normalized values themselves print as ever.
+  EXPECT_EQ(lines[8].substr(0, 28), "LU BDL        32.10   24.60 ");
+  EXPECT_EQ(lines[9].substr(12 + 12 * 8, 8), "  30.92 ");
+
+  // Mineral/matrix ratios of the analysis with Lu below detection, F = 0
+  // and a rock of 2 ppm but 1E-6 ppm Lu: its Lu ratio is no longer below the
+  // marker limit, and the analysed Lu still is one.
+  r = run(kEgaProfile, " RSNMREE.DAT<ENTER>A<ENTER>YN<DOWN>X<ESC><ENTER>" + repeat("2<ENTER>", 12) +
+                           ".000001<ENTER> <ESC>");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> ratios = printer_lines(r.printer);
+  ASSERT_EQ(ratios.size(), 9u) << r.printer;
+  EXPECT_EQ(ratios[7], "LU BDL         5.00   10.00 " + repeat("   0.00 ", 11) + "    NA  ");
+}
+
 TEST_F(Kvlanthe, ZeroDivisorAndLaNotAboveZeroEndInTheErrorHandler) {
   struct Case {
     std::vector<float> values;
@@ -337,7 +370,32 @@ TEST_F(Kvlanthe, BothBinariesOnTheDemoDrive) {
         << c.bin;
     EXPECT_EQ(load_png(h.path("pics") / "picture-1.png").height, c.height);
     EXPECT_EQ(load_png(h.path("HARDCOPY-001.PNG")).height, c.height) << c.bin;
-    std::filesystem::remove(h.path("HARDCOPY-001.PNG"));
+    for (const char* name : {"HARDCOPY-001.PNG", "HARDCOPY-001.SVG", "HARDCOPY-001.PDF"})
+      std::filesystem::remove(h.path(name));
+  }
+}
+
+TEST_F(Kvlanthe, DiagramsOfTheDemoDriveAsVectorFiles) {
+  h.use_sample("CODES");
+  h.use_sample("REE.DAT");
+  for (const char* bin : {"kvlanthe", "kvlanthc"}) {
+    std::filesystem::remove_all(h.path("pics"));
+    std::filesystem::create_directory(h.path("pics"));
+    auto r = h.run_binary(bin, " RGYree.dat<ENTER>a<ENTER>YY <F12> <ESC>", "--pictures pics");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    // The picture shown, as PNG and SVG; the hardcopy as PNG, SVG and PDF.
+    const Picture shown = picture(1);
+    ASSERT_GT(testing::lit_pixels(shown), 1000) << bin;
+    const testing::Difference svg = testing::compare(shown, testing::render_svg(h.path("pics") / "picture-1.svg"));
+    EXPECT_EQ(svg.stray, 0) << bin << ": " << svg;
+    EXPECT_LT(svg.differing, svg.lit / 10) << bin << ": " << svg;
+    EXPECT_EQ(load_png(h.path("HARDCOPY-001.PNG")).pixels, shown.pixels) << bin;
+    EXPECT_TRUE(h.read("HARDCOPY-001.SVG") == h.read("pics/picture-1.svg")) << bin << ": the same picture";
+    const testing::Difference pdf = testing::compare(shown, testing::render_pdf(h.path("HARDCOPY-001.PDF")));
+    EXPECT_EQ(pdf.stray, 0) << bin << ": " << pdf;
+    EXPECT_LT(pdf.differing, pdf.lit / 10) << bin << ": " << pdf;
+    for (const char* name : {"HARDCOPY-001.PNG", "HARDCOPY-001.SVG", "HARDCOPY-001.PDF"})
+      std::filesystem::remove(h.path(name));
   }
 }
 

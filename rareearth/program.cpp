@@ -1,6 +1,7 @@
 #include "rareearth/program.h"
 
 #include <memory>
+#include <optional>
 
 #include "framework/format.h"
 #include "patterns/program.h"
@@ -39,10 +40,18 @@ constexpr std::size_t kPackedLength = 4 * kElements;
 
 using patterns::print_table;
 
-// A table row: the name, the 13 values and one more number, all through
-// `tmpl` after the name.
+// A table row: the name, then the 13 values and one more number through
+// `tmpl`.
 std::string table_row(const std::string& name, const ReeValues& v, float last, std::string_view tmpl) {
   return patterns::value_row(name, v, tmpl) + format_using(tmpl, {last});
+}
+
+// A row of normalized values and CN LA/LU, which is shown as not analysed in
+// its own eight positions when the analysis holds La or Lu as a marker.
+std::string ratio_row(const std::string& name, const ReeValues& v, std::optional<float> la_lu) {
+  constexpr std::string_view kTemplate = "####.## ";
+  if (la_lu) return table_row(name, v, *la_lu, kTemplate);
+  return patterns::value_row(name, v, kTemplate) + "    NA  ";
 }
 
 class ReeProgram : public patterns::PatternProgram<ReeRow> {
@@ -100,14 +109,13 @@ class ReeProgram : public patterns::PatternProgram<ReeRow> {
     for (const ReeRow& r : rows) p.print_line(table_row(r.name, r.values, r.sum, "####.###"));
 
     std::vector<ReeValues> series;
-    std::vector<float> ratios;
+    std::vector<std::optional<float>> ratios;
     for (const ReeRow& r : rows) {
       series.push_back(normalize(r.values, factors));
-      ratios.push_back(la_lu(series.back()));
+      ratios.push_back(la_lu(r.values, series.back()));
     }
     print_table(p, kNormalizedTitle, kNormalizedHeader);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      p.print_line(table_row(rows[i].name, series[i], ratios[i], "####.## "));
+    for (std::size_t i = 0; i < rows.size(); ++i) p.print_line(ratio_row(rows[i].name, series[i], ratios[i]));
     return series;
   }
 
@@ -136,7 +144,7 @@ class ReeProgram : public patterns::PatternProgram<ReeRow> {
     for (const ReeRow& r : rows) p.print_line(table_row(r.name, r.values, r.sum, "####.###"));
 
     std::vector<ReeValues> series;
-    std::vector<float> ratios;
+    std::vector<std::optional<float>> ratios;
     ReeValues rock{};
     float fraction = 0;
     for (const ReeRow& r : rows) {
@@ -149,12 +157,11 @@ class ReeProgram : public patterns::PatternProgram<ReeRow> {
         rock[i] = read_number(shell.keyboard, "");
       }
       series.push_back(normalize(r.values, mineral_matrix_factors(r.values, rock, fraction)));
-      ratios.push_back(la_lu(series.back()));
+      ratios.push_back(la_lu(r.values, series.back()));
     }
     print_table(p, kRatioTitle, kRatioHeader);
     if (!group()) p.print_line("INPUTROCKREE" + patterns::values_through("####.## ", rock));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      p.print_line(table_row(rows[i].name, series[i], ratios[i], "####.## "));
+    for (std::size_t i = 0; i < rows.size(); ++i) p.print_line(ratio_row(rows[i].name, series[i], ratios[i]));
     if (!group())
       p.print_line("INPUT MOLE FRACTION OF THE MINERAL IS   " + format_using("#.####", {fraction}));
     return series;
@@ -182,6 +189,7 @@ ProgramInfo program_info(const DisplayProfile& profile) {
       .end_of_run = EndOfRun::kRestart,
       .reask_questions = false,
       .make_program = [&profile] { return std::make_unique<ReeProgram>(profile); },
+      .print_statement = 5250,
   };
 }
 

@@ -1,5 +1,6 @@
 #include "rareearth/ree.h"
 
+#include "elements/normalize.h"
 #include "framework/checked.h"
 #include "framework/mbf.h"
 
@@ -11,7 +12,13 @@ float sum_ree(const ReeValues& v) {
   return s;
 }
 
-float la_lu(const ReeValues& normalized) { return checked::divide(normalized[0], normalized[12], kLaLuLine); }
+std::optional<float> la_lu(const ReeValues& analysed, const ReeValues& normalized) {
+  constexpr int la = 0, lu = kElements - 1;
+  if (normalized[lu] == 0.0f) fail(error::kDivisionByZero, kLaLuLine, "division by zero");
+  auto marker = [](float v) { return v > 0.0f && !elements::is_abundance(v); };
+  if (marker(analysed[la]) || marker(analysed[lu])) return std::nullopt;
+  return checked::divide(normalized[la], normalized[lu], kLaLuLine);
+}
 
 std::string pack(const NormalizationFactors& f) {
   std::string bytes;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,10 @@ inline float log_axis_y(float value, int decade, int baseline) {
   return elements::log_axis_y(value, decade, baseline, kLogAxisLine);
 }
 
-// CN LA/LU: normalized La / normalized Lu (a normalized Lu of 0 fails).
-float la_lu(const ReeValues& normalized);
+// CN LA/LU of an analysis: normalized La / normalized Lu.  A normalized Lu
+// of 0 fails (division by zero); otherwise, when the analysed La or Lu is a
+// marker (not analysed or below detection) there is no ratio to show: nullopt.
+std::optional<float> la_lu(const ReeValues& analysed, const ReeValues& normalized);
 
 // The 13 factors as 13 MBF singles (52 bytes), and back.
 std::string pack(const NormalizationFactors& f);

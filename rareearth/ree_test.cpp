@@ -50,11 +50,52 @@ TEST(Normalization, DefaultFactorsEnteredReciprocalsAndLaLu) {
   n = normalize({10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, f);
   EXPECT_EQ(n[1], 0);
   EXPECT_EQ(n[2], -20);
-  EXPECT_EQ(la_lu(n), n[0] / n[12]);
+  EXPECT_EQ(la_lu({10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, n), n[0] / n[12]);
   EXPECT_EQ(sum_ree({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), 91);
   // A normalized Lu of 0 is a division by zero, not an infinite ratio.
-  EXPECT_EQ(error_of([&] { la_lu(normalize({10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kDefaultFactors)); }),
-            error::kDivisionByZero);
+  const ReeValues no_lu{10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(error_of([&] { la_lu(no_lu, normalize(no_lu, kDefaultFactors)); }), error::kDivisionByZero);
+}
+
+TEST(Normalization, LaLuOfMarkersIsNotAnalysedAndALuOfZeroStillFails) {
+  const float above_limit = std::nextafter(kAbsentLimit, 1.0f);
+  struct Case {
+    float la, lu;
+    std::optional<float> ratio;  // nullopt: not analysed
+    int error;
+  } cases[] = {
+      {10, 2, 10 * 3.2101f / (2 * 30.9215f), 0},
+      {0, 2, 0, 0},                        // no La column: a ratio of 0
+      {10, kBelowDetection, std::nullopt, 0},
+      {10, kNotAnalysed, std::nullopt, 0},
+      {kNotAnalysed, 2, std::nullopt, 0},
+      {10, kAbsentLimit, std::nullopt, 0},  // the limit itself is a marker
+      {10, 0, std::nullopt, error::kDivisionByZero},
+      {kNotAnalysed, 0, std::nullopt, error::kDivisionByZero},  // no Lu column fails before the marker counts
+      {-1, 2, -3.2101f / (2 * 30.9215f), 0},                    // a negative value is no marker
+  };
+  for (const Case& c : cases) {
+    ReeValues v{};
+    v[0] = c.la;
+    v[12] = c.lu;
+    const ReeValues n = normalize(v, kDefaultFactors);
+    std::optional<float> got;
+    EXPECT_EQ(error_of([&] { got = la_lu(v, n); }), c.error) << c.la << " " << c.lu;
+    if (!c.error) {
+      EXPECT_EQ(got, c.ratio) << c.la << " " << c.lu;
+    }
+  }
+  // A marker is told by the analysed value, whatever a factor makes of it.
+  NormalizationFactors large = kDefaultFactors;
+  large[12] = 1e6f;
+  const ReeValues bdl{10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBelowDetection};
+  EXPECT_FALSE(la_lu(bdl, normalize(bdl, large)).has_value());
+  // Just above the limit a Lu is an abundance: the ratio overflows the field
+  // as the figures say, and is still a number.
+  ReeValues v{};
+  v[0] = 10;
+  v[12] = above_limit;
+  EXPECT_TRUE(la_lu(v, normalize(v, kDefaultFactors)).has_value());
 }
 
 TEST(MineralMatrix, FactorsAgainstTheMatrix) {

@@ -8,6 +8,7 @@
 #include "framework/datafile.h"
 #include "framework/mbf.h"
 #include "framework/platform/files.h"
+#include "stacklang/subfile.h"
 
 using tessera::AnalysisRecord;
 using tessera::make_record;
@@ -246,6 +247,24 @@ std::vector<AnalysisRecord> rocks() {
   return out;
 }
 
+// Subroutines of the regression program, each X against Y.
+// HARKER.SUB: SiO2 against MgO.
+const std::vector<std::string> kHarker = {"d SIO2", "o =X", "d MGO", "o =Y"};
+
+// MGNUMBER.SUB: SiO2 against the Mg number 100 Mg / (Mg + Fe), all iron as
+// FeO (FEO + 0.8998 FE2O3), molecular weights 40.3 and 71.85.
+const std::vector<std::string> kMgNumber = {
+    "d SIO2", "o =X",   "d MGO",  "c 40.3", "o /",     "o SM01", "d FE2O3", "c 0.8998", "o *",   "d FEO",
+    "o +",    "c 71.85", "o /",   "o RM01+", "o SM02", "o RM01", "o RM02/", "c 100",    "o *",   "o =Y",
+};
+
+// LAYB.SUB: SiO2 against La/Yb; an analysis without Yb (0, below detection
+// or not analysed) is left out of the listing and gets no ratio.
+const std::vector<std::string> kLaYb = {
+    "d SIO2", "o =X", "d *YB", "o =ZIP", "o GTNOY", "d *LA", "d *YB", "o /", "o =Y", "o GTEND", "n NOYB", "o OMIT",
+    "n END",
+};
+
 }  // namespace
 
 int main() {
@@ -269,5 +288,11 @@ int main() {
   std::puts("wrote MAJORS.DAT");
   tessera::write_file_atomically("SPIDER.DAT", tessera::write_analyses(rocks()));
   std::puts("wrote SPIDER.DAT");
+  tessera::write_file_atomically("HARKER.SUB", tessera::stacklang::write_sub(kHarker));
+  std::puts("wrote HARKER.SUB");
+  tessera::write_file_atomically("MGNUMBER.SUB", tessera::stacklang::write_sub(kMgNumber));
+  std::puts("wrote MGNUMBER.SUB");
+  tessera::write_file_atomically("LAYB.SUB", tessera::stacklang::write_sub(kLaYb));
+  std::puts("wrote LAYB.SUB");
   return 0;
 }

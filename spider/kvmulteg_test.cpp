@@ -297,7 +297,8 @@ TEST_F(Kvmulteg, BothBinariesOnTheDemoDrive) {
               "20.5  18.5  15.9  15.9 ");
     EXPECT_EQ(load_png(h.path("pics") / "picture-1.png").height, c.height);
     EXPECT_EQ(load_png(h.path("HARDCOPY-001.PNG")).height, c.height) << c.bin;
-    std::filesystem::remove(h.path("HARDCOPY-001.PNG"));
+    for (const char* name : {"HARDCOPY-001.PNG", "HARDCOPY-001.SVG", "HARDCOPY-001.PDF"})
+      std::filesystem::remove(h.path(name));
   }
 }
 

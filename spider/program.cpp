@@ -70,6 +70,7 @@ ProgramInfo program_info(const DisplayProfile& profile) {
       .end_of_run = EndOfRun::kRestart,
       .reask_questions = false,
       .make_program = [&profile] { return std::make_unique<SpiderProgram>(profile); },
+      .print_statement = 6150,
   };
 }
 

@@ -268,6 +268,7 @@ RunResult Machine::go(const CurrentAnalysis& analysis) {
 
 void RunState::main_menu_shown() {
   for (Point& p : points) p.x = p.y = 0;
+  n = 0;
   line_mode = -1;
   chain_waiting = false;
 }

@@ -21,6 +21,8 @@
 //   - CHAIN on the last analysis ends the point by the end-of-point rule;
 //   - at 500 points collection ends with kPointTableFull instead of failing
 //     every later run.
+//   - showing the main menu resets N with the points it clears, so a run
+//     after an error or a stop has no (0,0) points before its own.
 #pragma once
 
 #include <array>
@@ -81,7 +83,8 @@ struct RunState {
   static constexpr int default_marker() { return 0; }
 
   // What showing the main menu does: X and Y of every point become 0, the
-  // line mode -1, and a CHAIN left waiting is dropped.
+  // line mode -1, and N and a CHAIN left waiting are reset with them, so a
+  // run after an error or a stop regresses only its own points.
   void main_menu_shown();
 };
 

@@ -188,7 +188,8 @@ TEST(Run, PointPerAnalysisAndTheEndOfPointRule) {
   s.main_menu_shown();
   EXPECT_EQ(s.line_mode, -1);
   EXPECT_EQ(s.points[1].x, 0.0f);
-  EXPECT_EQ(s.n, 4);
+  EXPECT_EQ(s.n, 0);  // the next run makes point 1 again, not a fifth after four (0,0)
+  EXPECT_EQ(run(s, t, kBasalt, control).first_point, 1);
 }
 
 TEST(Run, NotAnalysedValuesAndOmit) {

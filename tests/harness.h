@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
 #include "framework/platform/picture.h"
+#include "framework/platform/printer_port.h"
 #include "framework/shell.h"
 
 namespace tessera::testing {
@@ -131,6 +133,35 @@ inline int error_of(const std::function<void()>& f, std::string* detail = nullpt
 // record whose code has no code line gets no labels.
 std::vector<CurrentAnalysis> bound_analyses(std::string_view data_file, std::string_view sample_code_file);
 
+// A printer port that takes `room` bytes in all and fails on the next one, as
+// a printer out of paper does (error 57, with the count it took).  Each send
+// is kept whole in `sends`; what it takes is kept in `taken` and, when there
+// is a `next` port, passed on to it.
+class FullPrinterPort : public PrinterPort {
+ public:
+  explicit FullPrinterPort(std::size_t room, std::unique_ptr<PrinterPort> next = nullptr)
+      : room_(room), next_(std::move(next)) {}
+  void send(std::string_view b) override {
+    sends.emplace_back(b);
+    const std::size_t n = std::min(room_, b.size());
+    taken.append(b.substr(0, n));
+    if (next_) next_->send(b.substr(0, n));
+    room_ -= n;
+    if (n == b.size()) return;
+    PortFailure f;
+    f.code = error::kDeviceIo;
+    f.detail = "out of paper";
+    f.sent = n;
+    throw f;
+  }
+  std::vector<std::string> sends;
+  std::string taken;
+
+ private:
+  std::size_t room_;
+  std::unique_ptr<PrinterPort> next_;
+};
+
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
   std::optional<ProgramError> error;
@@ -185,6 +216,10 @@ class Harness {
                                dir_ / (as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
   }
 
+  // The printer port of the next in-process run in place of LPT1.PRN (one
+  // that fails, for instance).
+  std::unique_ptr<PrinterPort> next_printer;
+
   // Runs `main` (a program's whole flow) in this process with a headless
   // console.  A ProgramError that escapes it is kept in the result.
   RunResult run_flow(const std::function<void(Platform&)>& main, const std::string& script,
@@ -195,7 +230,8 @@ class Harness {
     auto console = std::make_unique<HeadlessConsole>(parse_key_script(script), screen_file, pictures);
     HeadlessConsole& c = *console;
     p.console = std::move(console);
-    p.printer = std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
+    p.printer = next_printer ? std::move(next_printer)
+                             : std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
     p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
     RunResult r;
     try {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "framework/platform/keys.h"
@@ -54,10 +55,33 @@ class Console {
   virtual void beep() = 0;
 
   // While a picture is set, waits show the picture instead of the text screen
-  // (headless: each wait writes it as picture-N.png when --pictures is given).
+  // (headless: each wait writes it as picture-N.png and picture-N.svg when
+  // --pictures is given).
   // The console keeps its own copy; call again after drawing more.  nullptr
   // returns to the text screen, which is drawn anew.
   virtual void set_picture(const Picture* picture) = 0;
+
+  // Ctrl+C during a computation that may never end by itself (a subroutine
+  // that loops by its own jumps).  From catch_interrupt(true) until
+  // catch_interrupt(false), Ctrl+C does not end the program: it sets the flag
+  // that interrupted() returns, which the computation reads as it goes (a
+  // signal handler sets it, so reading it costs no call).  Anywhere else
+  // Ctrl+C ends the program as the terminal's interrupt signal does.  Each
+  // call clears the flag.  Headless, a <CTRL-C> that is the next key of the
+  // script when catching starts is taken at once: it was typed while the
+  // computation ran.
+  void catch_interrupt(bool on) {
+    interrupted_.store(false);
+    catching_changed(on);
+  }
+  const std::atomic<bool>& interrupted() const { return interrupted_; }
+
+ protected:
+  // What a console does when catching starts or ends; by default nothing
+  // (no Ctrl+C ever arrives).
+  virtual void catching_changed(bool) {}
+  std::atomic<bool> interrupted_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 };
 
 }  // namespace tessera

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "framework/platform/cp437.h"
 #include "framework/platform/files.h"
+#include "framework/platform/vector.h"
 
 namespace tessera {
 
@@ -62,11 +64,24 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
     }
   }
   if (picture_ && !pictures_dir_.empty()) {
-    std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_) + ".png";
-    write_file_atomically(path, encode_png(*picture_));
+    const std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_);
+    write_file_atomically(path + ".png", encode_png(*picture_));
+    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
-  return keys_[next_++];
+  const Key key = keys_[next_++];
+  if (key == keys::kCtrlC) {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+  }
+  return key;
+}
+
+void HeadlessConsole::catching_changed(bool on) {
+  if (on && next_ < keys_.size() && keys_[next_] == keys::kCtrlC) {
+    ++next_;
+    interrupted_.store(true);
+  }
 }
 
 }  // namespace tessera

@@ -1,8 +1,12 @@
 // The headless console: keys come from a key script and nothing is drawn on a
 // terminal.  Each wait appends the text screen to the --screen file and, while
-// a picture is set, writes it as picture-N.png into the --pictures directory.
+// a picture is set, writes it as picture-N.png and picture-N.svg into the
+// --pictures directory.
 // When the script has no key left for a wait, the console throws
-// ExitProgram{3} after writing that snapshot.
+// ExitProgram{3} after writing that snapshot.  A <CTRL-C> that a wait meets
+// ends the program by the interrupt signal, as Ctrl+C in a terminal does; one
+// that is the next key when a computation starts catching it is taken by the
+// computation instead.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +35,8 @@ class HeadlessConsole : public Console {
   int beeps = 0;
 
  private:
+  void catching_changed(bool on) override;
+
   std::vector<Key> keys_;
   std::size_t next_ = 0;
   std::string screen_file_;

@@ -16,7 +16,7 @@ const std::map<std::string, Key>& named_keys() {
         {"END", keys::kEnd},     {"PGUP", keys::kPgUp},   {"PGDN", keys::kPgDn},
         {"INS", keys::kIns},     {"DEL", keys::kDel},     {"F11", keys::kF11},
         {"F12", keys::kF12},     {"CTRL-F1", keys::kCtrlF1}, {"PRTSC", keys::kPrtSc},
-        {"CAPSLOCK", keys::kCapsLock},
+        {"CAPSLOCK", keys::kCapsLock}, {"CTRL-C", keys::kCtrlC},
     };
     for (int n = 1; n <= 10; ++n) t["F" + std::to_string(n)] = keys::function(n);
     return t;

@@ -28,6 +28,9 @@ inline constexpr Key kEnter = Key::ch(13);
 inline constexpr Key kEsc = Key::ch(27);
 inline constexpr Key kBackspace = Key::ch(8);
 inline constexpr Key kTab = Key::ch(9);
+// Ctrl+C as the keyboard delivered it.  A terminal turns it into the interrupt
+// signal; a key script names it <CTRL-C> (see Console::catch_interrupt).
+inline constexpr Key kCtrlC = Key::ch(3);
 inline constexpr Key kUp = Key::ext(72);
 inline constexpr Key kDown = Key::ext(80);
 inline constexpr Key kLeft = Key::ext(75);

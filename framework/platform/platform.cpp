@@ -86,11 +86,12 @@ std::optional<int> answer_help(int argc, char** argv, std::string_view name, std
       "  (no options)    runs in this terminal\n"
       "  --keys FILE     runs headless, each character of FILE a key (<ENTER>, <ESC>, <F12>, ... named)\n"
       "  --screen FILE   appends the text screen to FILE at every key wait\n"
-      "  --pictures DIR  writes every diagram shown as DIR/picture-N.png\n"
+      "  --pictures DIR  writes every diagram shown as DIR/picture-N.png and .svg\n"
       "  --help, --version\n"
       "environment:\n"
       "  TESSERA_DRIVE_A ... TESSERA_DRIVE_Z  the directory of a drive (default: the current one)\n"
-      "  TESSERA_PRINTER   the printer file (default LPT1.PRN), or |COMMAND to print through it\n"
+      "  TESSERA_PRINTER   the printer file (default LPT1.PRN), or |COMMAND to print through it;\n"
+      "                    NAME.PDF keeps the pages as a PDF (the bytes go to NAME.PDF.PRN)\n"
       "  TESSERA_HANDOFF   the hand-off area (default ~/.local/state/tessera/handoff)\n"
       "  TESSERA_GRAPHICS  sixel or png: how diagrams are shown\n",
       lower.c_str());

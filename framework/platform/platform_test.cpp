@@ -170,6 +170,15 @@ TEST(PrinterPort, AppendsToAFileOrFeedsACommand) {
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.code, 25);
   }
+  // A printer that takes nothing: a write error, and no byte counted as sent.
+  HostPrinterPort full("/dev/full");
+  try {
+    full.send("PAGE\f\r\n");
+    FAIL();
+  } catch (const PortFailure& e) {
+    EXPECT_EQ(e.code, error::kDeviceIo);
+    EXPECT_EQ(e.sent, 0u);
+  }
 }
 
 TEST(TooSmallWindow, TheMessageFitsAnySizeOrIsCutCleanly) {

@@ -12,13 +12,54 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/dynamic_library.h"
 #include "framework/platform/picture.h"
 
 namespace tessera {
 namespace {
 
+// libpng, opened when the first picture is encoded.
+struct Libpng {
+  decltype(&png_create_write_struct) create_write_struct;
+  decltype(&png_create_info_struct) create_info_struct;
+  decltype(&png_destroy_write_struct) destroy_write_struct;
+  decltype(&png_set_longjmp_fn) set_longjmp_fn;
+  decltype(&png_set_write_fn) set_write_fn;
+  decltype(&png_get_io_ptr) get_io_ptr;
+  decltype(&png_set_IHDR) set_IHDR;
+  decltype(&png_set_PLTE) set_PLTE;
+  decltype(&png_set_filter) set_filter;
+  decltype(&png_set_compression_level) set_compression_level;
+  decltype(&png_write_info) write_info;
+  decltype(&png_write_row) write_row;
+  decltype(&png_write_end) write_end;
+};
+
+// The library's name from the header it was built against: libpng16.so.16.
+#define TESSERA_TEXT(x) #x
+#define TESSERA_LIBPNG(dll, so) "libpng" TESSERA_TEXT(dll) ".so." TESSERA_TEXT(so)
+
+const Libpng& libpng() {
+  static const Libpng api = [] {
+    static const DynamicLibrary lib(TESSERA_LIBPNG(PNG_LIBPNG_VER_DLLNUM, PNG_LIBPNG_VER_SONUM));
+#define TESSERA_PNG(name) lib.symbol<decltype(png_##name)>("png_" #name)
+    return Libpng{TESSERA_PNG(create_write_struct),  TESSERA_PNG(create_info_struct),
+                  TESSERA_PNG(destroy_write_struct), TESSERA_PNG(set_longjmp_fn),
+                  TESSERA_PNG(set_write_fn),         TESSERA_PNG(get_io_ptr),
+                  TESSERA_PNG(set_IHDR),             TESSERA_PNG(set_PLTE),
+                  TESSERA_PNG(set_filter),           TESSERA_PNG(set_compression_level),
+                  TESSERA_PNG(write_info),           TESSERA_PNG(write_row),
+                  TESSERA_PNG(write_end)};
+#undef TESSERA_PNG
+  }();
+  return api;
+}
+
+#undef TESSERA_LIBPNG
+#undef TESSERA_TEXT
+
 void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(libpng().get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 void no_flush(png_structp) {}
@@ -27,30 +68,29 @@ void no_warning(png_structp, png_const_charp) {}
 
 // The libpng part.  Only plain pointers live in this frame, so the longjmp of
 // libpng's error handling skips no destructors.  Returns false when libpng fails.
-bool write_png(std::string* out, int width, int height, int bit_depth, const png_color* palette,
-               int entries, const unsigned char* packed, std::size_t stride) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, no_warning);
+bool write_png(const Libpng& lib, std::string* out, int width, int height, int bit_depth,
+               const png_color* palette, int entries, const unsigned char* packed, std::size_t stride) {
+  png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, no_warning);
   if (!png) return false;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = lib.create_info_struct(png);
   if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+    lib.destroy_write_struct(&png, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (setjmp(*lib.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {  // what png_jmpbuf() does
+    lib.destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, append_bytes, no_flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, entries);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 6);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, packed + static_cast<std::size_t>(y) * stride);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  lib.set_write_fn(png, out, append_bytes, no_flush);
+  lib.set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  lib.set_PLTE(png, info, palette, entries);
+  lib.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  lib.set_compression_level(png, 6);
+  lib.write_info(png, info);
+  for (int y = 0; y < height; ++y) lib.write_row(png, packed + static_cast<std::size_t>(y) * stride);
+  lib.write_end(png, info);
+  lib.destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -95,7 +135,7 @@ std::string encode_png(const Picture& picture) {
 
   std::string out;
   out.reserve(4096);
-  if (!write_png(&out, width, height, bit_depth, palette.data(), entries, packed.data(), stride))
+  if (!write_png(libpng(), &out, width, height, bit_depth, palette.data(), entries, packed.data(), stride))
     throw std::runtime_error("encode_png: libpng failed");
   return out;
 }

@@ -7,10 +7,36 @@
 #include <stdexcept>
 #include <vector>
 
+#include "framework/platform/dynamic_library.h"
+
 namespace tessera {
 namespace {
 
 constexpr int kBand = 6;  // pixel rows per sixel band
+
+// libsixel, opened when the first picture is shown in a sixel terminal.
+struct Libsixel {
+  decltype(&sixel_output_new) output_new;
+  decltype(&sixel_output_unref) output_unref;
+  decltype(&sixel_dither_new) dither_new;
+  decltype(&sixel_dither_unref) dither_unref;
+  decltype(&sixel_dither_set_palette) dither_set_palette;
+  decltype(&sixel_dither_set_pixelformat) dither_set_pixelformat;
+  decltype(&sixel_encode) encode;
+};
+
+const Libsixel& libsixel() {
+  static const Libsixel api = [] {
+    static const DynamicLibrary lib("libsixel.so.1");
+#define TESSERA_SIXEL(name) lib.symbol<decltype(sixel_##name)>("sixel_" #name)
+    return Libsixel{TESSERA_SIXEL(output_new),         TESSERA_SIXEL(output_unref),
+                    TESSERA_SIXEL(dither_new),         TESSERA_SIXEL(dither_unref),
+                    TESSERA_SIXEL(dither_set_palette), TESSERA_SIXEL(dither_set_pixelformat),
+                    TESSERA_SIXEL(encode)};
+#undef TESSERA_SIXEL
+  }();
+  return api;
+}
 
 int write_to_string(char* data, int size, void* priv) {
   static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
@@ -102,19 +128,20 @@ std::string encode_sixel(const Picture& picture, int pixel_width, int pixel_heig
     }
   }
 
+  const Libsixel& lib = libsixel();
   sixel_output_t* output = nullptr;
   sixel_dither_t* dither = nullptr;
   std::string result;
   result.reserve(16384);
-  SIXELSTATUS status = sixel_output_new(&output, write_to_string, &result, nullptr);
-  if (SIXEL_SUCCEEDED(status)) status = sixel_dither_new(&dither, colours, nullptr);
+  SIXELSTATUS status = lib.output_new(&output, write_to_string, &result, nullptr);
+  if (SIXEL_SUCCEEDED(status)) status = lib.dither_new(&dither, colours, nullptr);
   if (SIXEL_SUCCEEDED(status)) {
-    sixel_dither_set_palette(dither, palette.data());
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    status = sixel_encode(scaled.data(), size.width, size.height, 8, dither, output);
+    lib.dither_set_palette(dither, palette.data());
+    lib.dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+    status = lib.encode(scaled.data(), size.width, size.height, 8, dither, output);
   }
-  if (dither) sixel_dither_unref(dither);
-  if (output) sixel_output_unref(output);
+  if (dither) lib.dither_unref(dither);
+  if (output) lib.output_unref(output);
   if (SIXEL_FAILED(status)) throw std::runtime_error("encode_sixel: libsixel failed");
   return result;
 }

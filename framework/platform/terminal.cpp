@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -94,6 +95,14 @@ void install_signal_handlers() {
   ::sigprocmask(SIG_UNBLOCK, &hup, nullptr);
   ::raise(SIGHUP);
   std::_Exit(128 + SIGHUP);
+}
+
+// The flag a computation that catches Ctrl+C reads; set from the handler of
+// the interrupt signal, which does nothing else.
+std::atomic<std::atomic<bool>*> g_interrupt_flag{nullptr};
+
+void on_interrupt(int) {
+  if (std::atomic<bool>* flag = g_interrupt_flag.load()) flag->store(true);
 }
 
 void write_all(std::string_view s) {
@@ -239,7 +248,26 @@ TerminalConsole::TerminalConsole() {
   }
 }
 
-TerminalConsole::~TerminalConsole() { restore_terminal(); }
+TerminalConsole::~TerminalConsole() {
+  if (catching_) catching_changed(false);
+  restore_terminal();
+}
+
+void TerminalConsole::catching_changed(bool on) {
+  if (on == catching_) return;
+  catching_ = on;
+  if (on) {
+    g_interrupt_flag.store(&interrupted_);
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, &saved_interrupt_);
+  } else {
+    ::sigaction(SIGINT, &saved_interrupt_, nullptr);
+    g_interrupt_flag.store(nullptr);
+  }
+}
 
 bool TerminalConsole::too_small() const { return LINES < kRows || COLS < kColumns; }
 

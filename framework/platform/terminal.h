@@ -4,8 +4,12 @@
 // Pictures are shown as sixel graphics when the terminal can (or
 // TESSERA_GRAPHICS=sixel); else the picture is written to a PNG file, and the
 // terminal shows the text of its character grid with a line naming the file.
-// The terminal is restored on every way out, signals included.
+// The terminal is restored on every way out, signals included.  While a
+// computation catches Ctrl+C (Console::catch_interrupt), the interrupt signal
+// only sets its flag; the handler that was in place before comes back after.
 #pragma once
+
+#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -30,6 +34,7 @@ class TerminalConsole : public Console {
   void set_picture(const Picture* picture) override;
 
  private:
+  void catching_changed(bool on) override;
   void draw(const Cells& screen, CursorPos cursor);
   void present_picture(const Cells& screen, CursorPos cursor);
   void probe_graphics();
@@ -41,6 +46,8 @@ class TerminalConsole : public Console {
   bool sixel_ = false;
   int pixel_width_ = 0;
   int pixel_height_ = 0;
+  bool catching_ = false;
+  struct sigaction saved_interrupt_ {};  // the handler before catching
 };
 
 // Restores the terminal if a TerminalConsole is active; safe to call twice.

@@ -359,7 +359,7 @@ py::dict ree_rows(const py::sequence& columns, std::int64_t n, const std::vector
            const rareearth::ReeValues values = take<rareearth::ReeValues>(v);
            const float sum = rareearth::sum_ree(values);
            const rareearth::ReeValues normalized = rareearth::normalize(values, f);
-           const float ratio = rareearth::la_lu(normalized);
+           const float ratio = rareearth::la_lu(values, normalized).value_or(kNaN);
            for (int i = 0; i < rareearth::kElements; ++i) out.figure(i) = normalized[i];
            out.figure(rareearth::kElements) = sum;
            out.figure(rareearth::kElements + 1) = ratio;
@@ -379,7 +379,7 @@ py::dict mineral_matrix_rows(const py::sequence& columns, std::int64_t n, const 
            const float sum = rareearth::sum_ree(mineral);
            const rareearth::ReeValues ratios =
                rareearth::normalize(mineral, rareearth::mineral_matrix_factors(mineral, rock, fraction));
-           const float la_lu = rareearth::la_lu(ratios);
+           const float la_lu = rareearth::la_lu(mineral, ratios).value_or(kNaN);
            for (int i = 0; i < rareearth::kElements; ++i) out.figure(i) = ratios[i];
            out.figure(rareearth::kElements) = sum;
            out.figure(rareearth::kElements + 1) = la_lu;

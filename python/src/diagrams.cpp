@@ -1,6 +1,6 @@
 // The diagrams of the programs drawn into memory: the same drawing functions
-// on a canvas of the program's graphics mode, handed back as the picture's
-// pixels and its PNG image.
+// on a canvas of the program's graphics mode, handed back as the picture,
+// which gives its pixels and its files as the programs write them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -12,6 +12,7 @@
 #include "earlylate/diagram.h"
 #include "framework/platform/failure.h"
 #include "framework/platform/picture.h"
+#include "framework/platform/vector.h"
 #include "graphics/canvas.h"
 #include "graphics/font.h"
 #include "projection/diagram.h"
@@ -25,18 +26,35 @@ namespace tessera::python {
 
 namespace {
 
-py::dict picture_of(const Canvas& g) {
-  const Picture& p = g.picture();
-  py::array_t<std::uint8_t> pixels({p.height, p.width});
-  std::copy(p.pixels.begin(), p.pixels.end(), pixels.mutable_data());
-  py::list palette;
-  for (const Rgb& c : p.palette) palette.append(py::make_tuple(c.r, c.g, c.b));
-  py::dict d;
-  d["pixels"] = pixels;
-  d["palette"] = palette;
-  d["png"] = py::bytes(encode_png(p));
-  return d;
-}
+// A drawn picture for the Python side: its raster and palette, and its
+// files as the suite writes them (PNG of the raster, SVG and PDF of the
+// drawing operations).
+class DrawnPicture {
+ public:
+  explicit DrawnPicture(Picture p) : picture_(std::move(p)) {}
+
+  py::array_t<std::uint8_t> pixels() const {
+    py::array_t<std::uint8_t> a({picture_.height, picture_.width});
+    std::copy(picture_.pixels.begin(), picture_.pixels.end(), a.mutable_data());
+    return a;
+  }
+  py::list palette() const {
+    py::list l;
+    for (const Rgb& c : picture_.palette) l.append(py::make_tuple(c.r, c.g, c.b));
+    return l;
+  }
+  py::bytes png() const { return py::bytes(encode_png(picture_)); }
+  py::bytes vector(VectorFormat format) const {
+    try {
+      return py::bytes(encode_vector(picture_, format));
+    } catch (const VectorError& e) {
+      throw std::runtime_error(e.what());
+    }
+  }
+
+ private:
+  Picture picture_;
+};
 
 // Draws on a fresh canvas of `mode`; a failure of the drawing (a logarithm of
 // a value not above 0) or a missing font becomes a Python error.
@@ -50,7 +68,9 @@ py::dict drawn(GraphicsMode mode, const std::function<void(Canvas&)>& draw) {
   } catch (const FontError& e) {
     throw std::runtime_error(e.what());
   }
-  return picture_of(g);
+  py::dict d;
+  d["picture"] = DrawnPicture(g.picture());
+  return d;
 }
 
 const DisplayProfile& profile_of(const std::string& program, const std::string& display) {
@@ -138,6 +158,12 @@ py::dict projection_diagram(const py::array_t<float, py::array::c_style | py::ar
 }  // namespace
 
 void bind_diagrams(py::module_& m) {
+  py::class_<DrawnPicture>(m, "Picture")
+      .def_property_readonly("pixels", &DrawnPicture::pixels)
+      .def_property_readonly("palette", &DrawnPicture::palette)
+      .def("png", &DrawnPicture::png)
+      .def("svg", [](const DrawnPicture& p) { return p.vector(VectorFormat::kSvg); })
+      .def("pdf", [](const DrawnPicture& p) { return p.vector(VectorFormat::kPdf); });
   m.def("ree_diagram", &ree_diagram);
   m.def("spider_diagram", &spider_diagram);
   m.def("earlylate_diagram", &earlylate_diagram);

@@ -191,7 +191,8 @@ def ree(data, chondrite=None, *, errors="coerce", n_jobs=None):
     reciprocal as the program does with entered values.
 
     A value below detection or not analysed is no abundance: its normalized
-    value is NaN and the marker is carried to ``attrs["markers"]``."""
+    value is NaN and the marker is carried to ``attrs["markers"]``; CN LA/LU
+    is NaN when La or Lu is a marker."""
     rows, frame = _ree(data, chondrite, errors, n_jobs)
     return _element_markers(rows, frame, zip(_REE["figures"], _REE["inputs"]))
 

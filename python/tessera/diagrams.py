@@ -1,17 +1,13 @@
 """The diagrams of the programs, drawn by the suite's own graphics layer.
 
 Each function returns a :class:`Diagram`: the picture the program shows, a
-raster of 640 by 350 (EGA) or 640 by 200 (CGA) pixels, pixel for pixel.  In
-a notebook it shows itself inline (as PNG), at the 4:3 shape of the screen
-it was drawn for; ``save`` writes it as PNG (the raster itself), SVG or PDF
-(the raster scaled to 4:3).  The suite draws rasters only, so SVG and PDF
-hold the raster too.
+raster of 640 by 350 (EGA) or 640 by 200 (CGA) pixels, pixel for pixel, kept
+with the drawing operations that made it.  In a notebook it shows itself
+inline as a vector figure (SVG); ``save`` writes it as the programs' hardcopy
+does: PNG (the raster), SVG or PDF (the drawing, at the picture's pixel size).
 """
 
-import base64
 import os
-import struct
-import zlib
 
 import numpy as np
 
@@ -19,18 +15,16 @@ from . import _core
 from ._frames import Rows
 from .computations import _EARLYLATE, _REE, _SPIDER, _ree, _spider, projection
 
-#: The shape a picture had on the screen: 4:3, whatever its pixel count.
-DISPLAY_WIDTH, DISPLAY_HEIGHT = 640, 480
-
 
 class Diagram:
-    """A picture of the suite: ``pixels`` (rows by columns of palette
-    numbers, 0 the background), ``palette`` (16 RGB triples) and ``png``."""
+    """A picture of the suite: ``pixels`` (rows by columns of palette numbers,
+    0 the background) and ``palette`` (16 RGB triples); ``png()``, ``svg()``
+    and ``pdf()`` give its files."""
 
-    def __init__(self, picture, title, skipped=()):
-        self.pixels = picture["pixels"]
-        self.palette = [tuple(c) for c in picture["palette"]]
-        self.png = picture["png"]
+    def __init__(self, drawn, title, skipped=()):
+        self._picture = drawn["picture"]
+        self.pixels = self._picture.pixels
+        self.palette = [tuple(c) for c in self._picture.palette]
         self.title = title
         #: (row, reason) of the analyses the program could not draw.
         self.skipped = list(skipped)
@@ -46,86 +40,32 @@ class Diagram:
     def __repr__(self):
         return f"<Diagram {self.title}: {self.width}x{self.height} pixels>"
 
-    def _repr_png_(self):
-        return self.png, {"width": DISPLAY_WIDTH, "height": DISPLAY_HEIGHT}
+    def png(self):
+        """The raster as a PNG image, as the hardcopy key writes it."""
+        return self._picture.png()
 
     def svg(self):
-        """The picture as an SVG image: the raster scaled to 4:3, pixels kept sharp."""
-        data = base64.b64encode(self.png).decode("ascii")
-        return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-                f'width="{DISPLAY_WIDTH}" height="{DISPLAY_HEIGHT}" viewBox="0 0 {DISPLAY_WIDTH} {DISPLAY_HEIGHT}">'
-                f'<title>{self.title}</title>'
-                f'<image width="{DISPLAY_WIDTH}" height="{DISPLAY_HEIGHT}" preserveAspectRatio="none" '
-                f'style="image-rendering:pixelated" xlink:href="data:image/png;base64,{data}"/></svg>')
+        """The drawing as an SVG figure, as the hardcopy key writes it."""
+        return self._picture.svg()
 
     def pdf(self):
-        """The picture as a one-page PDF of 640 by 480 points."""
-        return _pdf_of_png(self.png, self.width, self.height)
+        """The drawing as a one-page PDF figure, as the hardcopy key writes it."""
+        return self._picture.pdf()
+
+    def _repr_png_(self):
+        return self.png()
+
+    def _repr_svg_(self):
+        return self.svg().decode("utf-8")
 
     def save(self, path):
         """Writes the picture as .png, .svg or .pdf, by the name's extension."""
         path = os.fspath(path)
+        kinds = {".png": self.png, ".svg": self.svg, ".pdf": self.pdf}
         kind = os.path.splitext(path)[1].lower()
-        if kind == ".png":
-            data = self.png
-        elif kind == ".svg":
-            data = self.svg().encode("utf-8")
-        elif kind == ".pdf":
-            data = self.pdf()
-        else:
+        if kind not in kinds:
             raise ValueError("a diagram is saved as .png, .svg or .pdf")
-        _core.write_file(path, data)
-
-
-def _png_chunks(png):
-    position = 8
-    while position < len(png):
-        length, kind = struct.unpack(">I4s", png[position:position + 8])
-        yield kind, png[position + 8:position + 8 + length]
-        position += 12 + length
-
-
-def _pdf_of_png(png, width, height):
-    """A PDF page showing the PNG's palette image at 640 by 480 points.  The
-    PNG's compressed rows are the image stream as they stand: PDF reads them
-    with the PNG predictors."""
-    header = palette = None
-    data = b""
-    for kind, body in _png_chunks(png):
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            data += body
-    _, _, depth, colour_type, _, _, _ = header
-    if colour_type != 3 or palette is None:
-        raise ValueError("the picture is not a palette image")
-    zlib.decompress(data)  # a damaged picture fails here, not in a reader
-    entries = len(palette) // 3
-    content = f"q {DISPLAY_WIDTH} 0 0 {DISPLAY_HEIGHT} 0 0 cm /Im0 Do Q".encode("ascii")
-    objects = [
-        b"<< /Type /Catalog /Pages 2 0 R >>",
-        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 {DISPLAY_WIDTH} {DISPLAY_HEIGHT}] "
-        f"/Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>".encode("ascii"),
-        f"<< /Length {len(content)} >>\nstream\n".encode("ascii") + content + b"\nendstream",
-        f"<< /Type /XObject /Subtype /Image /Width {width} /Height {height} "
-        f"/ColorSpace [/Indexed /DeviceRGB {entries - 1} <{palette.hex()}>] /BitsPerComponent {depth} "
-        f"/Interpolate false /Filter /FlateDecode "
-        f"/DecodeParms << /Predictor 15 /Colors 1 /BitsPerComponent {depth} /Columns {width} >> "
-        f"/Length {len(data)} >>\nstream\n".encode("ascii") + data + b"\nendstream",
-    ]
-    out = b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(len(out))
-        out += f"{number} 0 obj\n".encode("ascii") + body + b"\nendobj\n"
-    xref = len(out)
-    out += f"xref\n0 {len(objects) + 1}\n0000000000 65535 f \n".encode("ascii")
-    out += b"".join(f"{o:010d} 00000 n \n".encode("ascii") for o in offsets)
-    out += f"trailer\n<< /Size {len(objects) + 1} /Root 1 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode("ascii")
-    return out
+        _core.write_file(path, kinds[kind]())
 
 
 def _last_in_ppm(rows, labels):

@@ -44,8 +44,8 @@ class Run:
     def pages(self):
         return [p.split("\r\n") for p in self.printer.replace("\x0f", "").replace("\x12", "").split("\f")]
 
-    def picture(self, n):
-        return (self.directory / "pictures" / f"picture-{n}.png").read_bytes()
+    def picture(self, n, kind="png"):
+        return (self.directory / "pictures" / f"picture-{n}.{kind}").read_bytes()
 
 
 @pytest.fixture

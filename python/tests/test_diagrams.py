@@ -1,6 +1,6 @@
 """Diagrams as objects: what a notebook shows, the files they save to, and
-the analyses a diagram leaves out.  (Each diagram is compared pixel for pixel
-with its program's picture in test_programs.py.)"""
+the analyses a diagram leaves out.  (Each diagram's PNG and SVG are compared
+byte for byte with its program's pictures in test_programs.py.)"""
 
 import shutil
 import subprocess
@@ -18,13 +18,11 @@ def diagram():
     return tessera.ree_diagram(tessera.read(SAMPLES / "REE.DAT"))
 
 
-def test_a_notebook_shows_the_picture_at_the_shape_of_its_screen(diagram):
-    png, shape = diagram._repr_png_()
-    assert png.startswith(b"\x89PNG") and png == diagram.png
-    assert shape == {"width": 640, "height": 480}
+def test_a_notebook_shows_the_drawing_and_the_raster(diagram):
+    assert diagram._repr_png_() == diagram.png() and diagram.png().startswith(b"\x89PNG")
+    assert diagram._repr_svg_().startswith("<?xml") and 'viewBox="0 0 640 350"' in diagram._repr_svg_()
     assert (diagram.width, diagram.height) == (640, 350)
     assert diagram.pixels.dtype == np.uint8 and diagram.pixels.any()
-    assert "<image" in diagram.svg()
 
 
 def rendered(command, path, tmp_path):
@@ -42,27 +40,17 @@ def rendered(command, path, tmp_path):
     return np.frombuffer(fields[4][-width * height:], np.uint8).reshape(height, width)
 
 
-def test_the_pdf_is_the_picture_on_a_4_to_3_page(diagram, tmp_path):
+def test_the_pdf_renders_as_the_raster(diagram, tmp_path):
     diagram.save(tmp_path / "ree.pdf")
     page = rendered(["pdftoppm", "-r", "72", "-gray", "-singlefile"], tmp_path / "ree.pdf", tmp_path)
-    assert page.shape == (480, 640)
-    # Each raster row is 480/350 page rows high: the page shows the raster.
-    rows = (np.arange(480) * 350 // 480)
-    expected = diagram.pixels[rows] > 0
-    assert np.mean((page > 127) == expected) > 0.98
-
-
-def test_the_svg_scales_the_same_raster(diagram, tmp_path):
-    diagram.save(tmp_path / "ree.svg")
-    if shutil.which("rsvg-convert") is None:
-        pytest.skip("rsvg-convert is not installed")
-    subprocess.run(["rsvg-convert", "-o", str(tmp_path / "svg.png"), str(tmp_path / "ree.svg")], check=True)
-    assert (tmp_path / "svg.png").read_bytes()[16:24] == (640).to_bytes(4, "big") + (480).to_bytes(4, "big")
+    assert page.shape == (350, 640)
+    assert np.mean((page > 127) == (diagram.pixels > 0)) > 0.99
 
 
 def test_a_diagram_saves_as_png_svg_or_pdf_only(diagram, tmp_path):
-    diagram.save(tmp_path / "ree.png")
-    assert (tmp_path / "ree.png").read_bytes() == diagram.png
+    for kind in ("png", "svg", "pdf"):
+        diagram.save(tmp_path / f"ree.{kind}")
+        assert (tmp_path / f"ree.{kind}").read_bytes() == getattr(diagram, kind)()
     with pytest.raises(ValueError, match=".png, .svg or .pdf"):
         diagram.save(tmp_path / "ree.gif")
     assert not (tmp_path / "ree.gif").exists()

@@ -143,7 +143,8 @@ def test_ree_is_the_rare_earth_tables_and_its_diagram(run_program, demo, program
         values = np.nan_to_num(r.loc[i, symbols].to_numpy(dtype=np.float32), nan=0.0)
         assert_printed(list(values) + [r["CN LA/LU"][i]], normalized[i][1], 2, r["sample"][i])
         assert_printed([r["SUM REE"][i]], abundances[i][1][-1:], 3, r["sample"][i])
-    assert tessera.ree_diagram(analyses, display=display).png == run.picture(1)
+    diagram = tessera.ree_diagram(analyses, display=display)
+    assert (diagram.png(), diagram.svg()) == (run.picture(1), run.picture(1, "svg"))
 
 
 @pytest.mark.parametrize("program, display", [("kvmulteg", "EGA"), ("kvmultcg", "CGA")])
@@ -163,7 +164,8 @@ def test_spider_is_the_multi_element_tables_and_its_diagram(run_program, demo, p
         amounts = np.nan_to_num(ppm.loc[i, symbols].to_numpy(dtype=np.float32), nan=0.0)
         for value, text, decimals in zip(amounts, abundances[i][1], places):
             assert float(printed(value, decimals)) == text
-    assert tessera.spider_diagram(analyses, display=display).png == run.picture(1)
+    diagram = tessera.spider_diagram(analyses, display=display)
+    assert (diagram.png(), diagram.svg()) == (run.picture(1), run.picture(1, "svg"))
 
 
 def plain(value):
@@ -243,14 +245,16 @@ def test_projection_is_the_printed_blocks_and_its_diagram(run_program, demo):
         assert ternary[key] == [plain(v) for v in p.loc[kept, column]]
     assert list(p["kind"][~kept]) == ["DI < 0, CHECK ANALYSIS"]
     assert "DI < 0, CHECK ANALYSIS" in lines
-    assert tessera.projection_diagram(basalts, olivine=olivine).png == run.picture(1)
+    diagram = tessera.projection_diagram(basalts, olivine=olivine)
+    assert (diagram.png(), diagram.svg()) == (run.picture(1), run.picture(1, "svg"))
 
 
 def test_early_late_is_the_diagram_of_the_program(run_program, demo):
     run = run_program("kvearlat", " REARLYLAT.DAT<ENTER>A<ENTER>Y X<DOWN><DOWN>X<ESC> <ESC>")
     rocks = tessera.read(demo / "EARLYLAT.DAT").set_index("sample")
     # The picking starts on the second record, W-2; two rows down is AGV-2.
-    assert tessera.early_late_diagram(rocks.loc["W-2"], rocks.loc["AGV-2"]).png == run.picture(1)
+    diagram = tessera.early_late_diagram(rocks.loc["W-2"], rocks.loc["AGV-2"])
+    assert (diagram.png(), diagram.svg()) == (run.picture(1), run.picture(1, "svg"))
     bars = tessera.early_late(rocks.loc["W-2"], rocks.loc["AGV-2"]).iloc[0]
     f32 = np.float32
     assert bars["MG"] == f32(rocks.loc["W-2", "MGO"]) / f32(rocks.loc["AGV-2", "MGO"]) - f32(1)
