@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "framework/lanes.h"
-
 #include "framework/platform/failure.h"
 
 namespace tessera::python {
@@ -47,36 +46,35 @@ class Column {
   bool present() const { return data_ != nullptr; }
   std::int64_t size() const { return size_; }
   // The value of row i as a single: 0 for a missing column or a NaN.
-  float at(std::int64_t i) const {
-    if (!data_) return 0.0f;
-    const char* p = data_ + i * stride_;
-    const float v = wide_ ? static_cast<float>(*reinterpret_cast<const double*>(p)) : *reinterpret_cast<const float*>(p);
-    return std::isnan(v) ? 0.0f : v;
-  }
+  float at(std::int64_t i) const { return data_ ? single(data_ + i * stride_) : 0.0f; }
   // Rows begin .. begin + count - 1 into dst[0], dst[step], ...; nothing for
   // a missing column.
   void fill(std::int64_t begin, int count, float* dst, int step) const {
     if (!data_) return;
     const char* p = data_ + begin * stride_;
-    if (!wide_ && stride_ == sizeof(float) && step == 1) {  // the common case, in a form that vectorizes
+    if (!wide_ && stride_ == sizeof(float) && step == 1 &&
+        reinterpret_cast<std::uintptr_t>(p) % alignof(float) == 0) {  // the common case, in a form that vectorizes
       const float* src = reinterpret_cast<const float*>(p);
       for (int r = 0; r < count; ++r) dst[r] = src[r] == src[r] ? src[r] : 0.0f;
       return;
     }
-    if (wide_) {
-      for (int r = 0; r < count; ++r, p += stride_) {
-        const float v = static_cast<float>(*reinterpret_cast<const double*>(p));
-        dst[r * step] = std::isnan(v) ? 0.0f : v;
-      }
-    } else {
-      for (int r = 0; r < count; ++r, p += stride_) {
-        const float v = *reinterpret_cast<const float*>(p);
-        dst[r * step] = std::isnan(v) ? 0.0f : v;
-      }
-    }
+    for (int r = 0; r < count; ++r, p += stride_) dst[r * step] = single(p);
   }
 
  private:
+  // The value at p (of any alignment) as a single, 0 for a NaN.
+  float single(const char* p) const {
+    float v;
+    if (wide_) {
+      double d;
+      std::memcpy(&d, p, sizeof d);
+      v = static_cast<float>(d);
+    } else {
+      std::memcpy(&v, p, sizeof v);
+    }
+    return std::isnan(v) ? 0.0f : v;
+  }
+
   py::array array_;  // keeps the data alive
   const char* data_ = nullptr;
   std::int64_t stride_ = 0;
