@@ -14,9 +14,10 @@ if [ -z "$missing" ]; then
     "$python" -c "import $module" 2>/dev/null || missing="$missing python3-$module"
   done
 fi
-targets="$(cmake --build "$build" --target help 2>/dev/null || true)"
-if [ -z "$missing" ] && [[ "$targets" != *tessera_python* ]]; then
-  missing="pybind11-dev python3-dev"
+# The package target exists when the configuration found pybind11.
+pybind11="$(grep -E '^pybind11_DIR:' "$build/CMakeCache.txt" 2>/dev/null || true)"
+if [ -z "$missing" ] && { [ -z "$pybind11" ] || [[ "$pybind11" == *NOTFOUND* ]]; }; then
+  missing="pybind11-dev python3-dev (or the build was configured with TESSERA_PYTHON off)"
 fi
 if [ -n "$missing" ]; then
   echo "Python package tests skipped: missing${missing:+ }${missing# }"
