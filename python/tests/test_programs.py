@@ -174,10 +174,12 @@ def plain(value):
     return float(f"{float(value):.6e}")
 
 
-def test_garnet_is_the_garnet_page_and_the_stored_end_members(run_program, demo):
-    pages = run_program("kvpyrals", "RYYGARNETS.DAT<ENTER>A<ENTER>YY <ENTER><ENTER><ESC>").pages()[:-1]
+@pytest.mark.parametrize("iron", [True, False])
+def test_garnet_is_the_garnet_page_and_the_stored_end_members(run_program, demo, iron):
+    answer = "Y" if iron else "N"
+    pages = run_program("kvpyrals", f"R{answer}YGARNETS.DAT<ENTER>A<ENTER>YY <ENTER><ENTER><ESC>").pages()[:-1]
     garnets = tessera.read(demo / "GARNETS.DAT")
-    g = tessera.garnet(garnets, iron=True)
+    g = tessera.garnet(garnets, iron=iron)
     assert len(pages) == len(g) == 2
     cations = ["SI", "AL", "TI", "CR", "FE3", "FE2", "MN", "MG", "CA"]
     for i, page in enumerate(pages):
@@ -187,7 +189,11 @@ def test_garnet_is_the_garnet_page_and_the_stored_end_members(run_program, demo)
         start = next(k for k, l in enumerate(page) if l.startswith("SIO2"))
         block = page[start:start + 9]
         assert_printed(g.loc[i, cations], [float(l[37:].split()[1]) for l in block], 3, g["sample"][i])
-        assert_printed(g.loc[i, ["FE2O3", "FEO"]], [float(block[4][14:30]), float(block[5][14:30])], 3, "iron")
+        if iron:
+            assert_printed(g.loc[i, ["FE2O3", "FEO"]], [float(block[4][14:30]), float(block[5][14:30])], 3, "iron")
+        else:
+            assert g["iron"][i] == "not computed" and block[4][14:30].strip() == ""
+            assert (g["FE2O3"][i], g["FEO"][i]) == (garnets["FE2O3"][i], garnets["FEO"][i])
         total = next(l for l in page if l.startswith("TOTAL"))
         assert_printed(g.loc[i, ["TOTAL", "TOTC", "SUM"]], numbers(total[5:]), 3, "totals")
         percents = next(l for l in page if l.startswith("END MEMBER PERCENTS:"))
