@@ -126,3 +126,17 @@ def test_mineral_matrix_divides_by_the_matrix_of_the_rock():
     # factor = (1 - F) / (R - M F), then mineral * factor
     assert r["LA"][0] == f32(2.0) * ((f32(1) - f32(0.1)) / (f32(20.0) - f32(2.0) * f32(0.1)))
     assert r["LU"][0] == f32(5.0) * ((f32(1) - f32(0.1)) / (f32(1.5) - f32(5.0) * f32(0.1)))
+
+
+def test_correlation_takes_the_programs_hundred_analyses_and_no_more():
+    f32 = np.float32
+    frame = pd.DataFrame({"A": [1.0, 2, 4], "B": [1.0, 1, 1], "C": [3.0, 1, 2]})
+    r = tessera.correlation(frame)
+    assert np.isnan(r.loc["B"]).all() and np.isnan(r["B"]).all()  # a constant column has no coefficient
+    # r(A, C) as printed: (N P - S(A) S(C)) / sqrt(D), in single precision.
+    n, sa, sc = f32(3), f32(7), f32(6)
+    a = n * f32(1 * 3 + 2 * 1 + 4 * 2) - sa * sc
+    d = (n * f32(1 + 4 + 16) - sa * sa) * (n * f32(9 + 1 + 4) - sc * sc)
+    assert r.loc["A", "C"] == a / np.sqrt(d)
+    with pytest.raises(ValueError, match="more than 100 analyses"):
+        tessera.correlation(pd.DataFrame({"A": np.arange(101.0)}))
