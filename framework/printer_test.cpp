@@ -24,14 +24,7 @@ void print_page(Printer& p, int n) {
   p.page_eject();
 }
 
-std::optional<ProgramError> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
+using testing::failure_of;
 
 TEST(Printer, LinesZonesWidthAndControlCodes) {
   MemoryPrinterPort port;

@@ -4,21 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "mica/page.h"
+#include "mica/reference_micas.h"
 
 namespace tessera::mica {
 namespace {
-
-Inputs biotite() {
-  Inputs in{};
-  in[SIO2] = 38.31f;
-  in[TIO2] = 1.57f;
-  in[AL2O3] = 15.98f;
-  in[FEO] = 10.03f;
-  in[MGO] = 19.67f;
-  in[K2O] = 10.06f;
-  in[H2O] = 3.85f;
-  return in;
-}
 
 void MicaFormula(benchmark::State& state) {
   const Inputs in = biotite();

@@ -1,4 +1,5 @@
 #include "mica/page.h"
+#include "mica/reference_micas.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(MicaPage, BiotiteWithoutRatio) {
   // Numbers from a hand computation in single precision.
-  Inputs in{};
-  in[SIO2] = 38.31f;
-  in[TIO2] = 1.57f;
-  in[AL2O3] = 15.98f;
-  in[FEO] = 10.03f;
-  in[MGO] = 19.67f;
-  in[K2O] = 10.06f;
-  in[H2O] = 3.85f;
-  expect_lines(page(compute(in), "BIOTITE     "), {
+  expect_lines(page(compute(biotite()), "BIOTITE     "), {
       "SAMPLE NO.:   BIOTITE     ",
       "",
       "NUMBER OF OXYGENS=24 ",

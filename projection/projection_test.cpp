@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -28,14 +30,7 @@ using testing::Box;
 using testing::cell;
 using testing::lit_in;
 
-std::optional<ProgramError> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
+using testing::failure_of;
 
 // USGS reference materials (iron as Fe2O3T where the certificate gives no
 // split) and the Kakanui hornblende, a silica-undersaturated composition.

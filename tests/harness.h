@@ -162,6 +162,16 @@ class FullPrinterPort : public PrinterPort {
   std::unique_ptr<PrinterPort> next_;
 };
 
+// The failure `f` raises, whole; nullopt when it raises none.
+inline std::optional<ProgramError> failure_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
 struct RunResult {
   int status = -1;  // 0 normal end, 3 key script exhausted, -1 a ProgramError escaped
   std::optional<ProgramError> error;

@@ -4,6 +4,8 @@
 # menu; Ctrl+C at the menu then ends the program and gives the terminal back.
 # On the way the editor is opened and shown as a user sees it.
 set -euo pipefail
+name="linfit tmux"
+source "$(dirname "$0")/tmux_lib.sh"
 bin="$1"
 work="$(mktemp -d)"
 session="tessera-linfit-$$"
@@ -12,18 +14,6 @@ cp "$(dirname "$0")/../samples/CODES" "$(dirname "$0")/../samples/BASALTS.DAT" "
 cd "$work"
 # LOOP.SUB: X = SIO2, then "n AGAIN", "o GTAGA" for ever.
 printf ' 4        d SIO2    o =X      n AGAIN   o GTAGA   ' > LOOP.SUB
-
-pane() { tmux capture-pane -p -t "$session"; }
-wait_for() {
-  local text="$1" i
-  for i in $(seq 1 100); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  echo "linfit tmux: never saw '$text'; the pane shows:" >&2
-  pane >&2
-  exit 1
-}
 
 # The shell around the program ignores Ctrl+C itself, so that it can tell how
 # the program ended.
