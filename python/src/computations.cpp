@@ -100,24 +100,38 @@ py::dict formula_table() {
 
 py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens, const py::object& names, int jobs) {
   const Columns in(columns, n);
+  // The cation of an oxide the input lacks is 0 in (nearly) every row: it is
+  // written only where it is not, so that its column's pages stay untouched.
+  std::array<bool, formula::kOxides> absent{};
+  for (int i = 0; i < formula::kOxides; ++i) absent[i] = !in.columns[i].present();
   // The figures of one result, whichever value type it holds.
-  auto put = [](const auto& r, auto&& figure) {
-    for (int i = 0; i < formula::kOxides; ++i) figure(i, r.atoms[i]);
-    figure(formula::kOxides, r.total);
-    figure(formula::kOxides + 1, r.o_f);
-    figure(formula::kOxides + 2, r.o_cl);
-    figure(formula::kOxides + 3, r.total_a);
+  auto put = [&absent](const auto& r, const auto& out) {
+    for (int i = 0; i < formula::kOxides; ++i) {
+      if (absent[i])
+        out.figure_unless_zero(i, r.atoms[i]);
+      else
+        out.figure(i, r.atoms[i]);
+    }
+    out.figure(formula::kOxides, r.total);
+    out.figure(formula::kOxides + 1, r.o_f);
+    out.figure(formula::kOxides + 2, r.o_cl);
+    out.figure(formula::kOxides + 3, r.total_a);
+  };
+  // A row's figures as a LanesOut takes them.
+  struct OneRow {
+    const RowOut& out;
+    void figure(int j, float x) const { out.figure(j) = x; }
+    void figure_unless_zero(int j, float x) const { out.figure_unless_zero(j, x); }
   };
   return run_rows(
              in, formula::kOxides + 4, 0, names, jobs,
              [&](const float* v, const RowOut& out, std::string_view) {
-               put(formula::compute(take<std::array<float, formula::kOxides>>(v), oxygens),
-                   [&](int j, float x) { out.figure(j) = x; });
+               put(formula::compute(take<std::array<float, formula::kOxides>>(v), oxygens), OneRow{out});
              },
              [&](const Lanes* v, const LanesOut& out) {
                std::array<Lanes, formula::kOxides> a;
                std::copy(v, v + formula::kOxides, a.begin());
-               put(formula::compute_on<Lanes>(a, Lanes{} + oxygens), [&](int j, const Lanes& x) { out.figure(j, x); });
+               put(formula::compute_on<Lanes>(a, Lanes{} + oxygens), out);
              })
       .as_dict();
 }

@@ -19,6 +19,7 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -122,13 +123,16 @@ struct Outcome {
 inline constexpr std::int64_t kMinChunk = 16384;
 int threads_for(std::int64_t rows, int jobs);
 
-// A float array of `columns` by `rows` from Python's raw allocator (plain
-// malloc, seen by tracemalloc).  numpy asks the kernel for huge pages for
-// large arrays, and a fresh huge page can stall on compaction for longer than
-// the whole computation takes.
+// A float array of `columns` by `rows`, all 0, from Python's raw allocator
+// (plain calloc, seen by tracemalloc).  numpy asks the kernel for huge pages
+// for large arrays, and a fresh huge page can stall on compaction for longer
+// than the whole computation takes.  A large block comes straight from the
+// kernel, zeroed as each page is first touched: a figure that stays 0 in
+// every row (the cation of an oxide the input lacks) need not be written at
+// all, and its pages are never faulted in.
 inline py::array_t<float> plain_array(int columns, std::int64_t rows) {
-  const std::size_t bytes = (static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1) * sizeof(float);
-  void* data = PyMem_RawMalloc(bytes);
+  const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1;
+  void* data = PyMem_RawCalloc(count, sizeof(float));
   if (!data) throw std::bad_alloc();
   py::capsule owner(data, [](void* p) { PyMem_RawFree(p); });
   return py::array_t<float>({static_cast<py::ssize_t>(columns), static_cast<py::ssize_t>(rows)},
@@ -141,6 +145,10 @@ class RowOut {
   RowOut(float* figures, std::int32_t* counts, std::int64_t rows, std::int64_t row)
       : figures_(figures), counts_(counts), rows_(rows), row_(row) {}
   float& figure(int j) const { return figures_[j * rows_ + row_]; }
+  // Figure j unless it is +0, which the zeroed array already holds.
+  void figure_unless_zero(int j, float x) const {
+    if (std::bit_cast<std::uint32_t>(x) != 0) figure(j) = x;
+  }
   std::int32_t& count(int j) const { return counts_[j * rows_ + row_]; }
 
  private:
@@ -154,6 +162,14 @@ class LanesOut {
  public:
   LanesOut(float* figures, std::int64_t rows, std::int64_t row) : figures_(figures), rows_(rows), row_(row) {}
   void figure(int j, const Lanes& v) const { std::memcpy(figures_ + j * rows_ + row_, &v, sizeof v); }
+  // Figure j unless every lane is +0, which the zeroed array already holds.
+  void figure_unless_zero(int j, const Lanes& v) const {
+    LaneMask bits;
+    std::memcpy(&bits, &v, sizeof v);
+    int any = 0;
+    for (int l = 0; l < kLanes; ++l) any |= bits[l];
+    if (any != 0) figure(j, v);
+  }
 
  private:
   float* figures_;

@@ -43,6 +43,19 @@ def test_formula_is_the_float32_computation_bit_for_bit_on_every_thread_count():
             np.testing.assert_array_equal(f[cation].to_numpy(), expected[oxide], err_msg=f"{cation} n_jobs={n_jobs}")
 
 
+def test_the_cation_of_an_absent_oxide_is_the_zero_the_computation_gives():
+    # A negative oxygen sum makes the factor negative, and 0 times it is -0;
+    # a row the program stops on is NaN there too.  Nine rows: groups
+    # computed side by side, mixed, and a row on its own at the end.
+    silica = np.array([40.0, -40.0, 50.0, 45.0, -1.0, -2.0, -3.0, -4.0, 0.0], np.float32)
+    f = tessera.formula({"SIO2": silica, "MGO": np.full(9, 10.0, np.float32) * np.sign(silica)}, 4, n_jobs=1)
+    for cation in ("AL", "TI", "FE2", "CL"):
+        values = f[cation].to_numpy()
+        assert np.isnan(values[8]), cation
+        assert (values[:8] == 0).all(), cation
+        assert np.signbit(values[:8]).tolist() == (silica[:8] < 0).tolist(), cation
+
+
 def test_the_halogens_take_their_oxygen_equivalents_off_the_total():
     f32 = np.float32
     f = tessera.formula({"SIO2": [40.0], "F": [2.0], "CL": [1.0]}, 22).iloc[0]
