@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "framework/format.h"
 #include "framework/platform/failure.h"
 
@@ -30,6 +35,7 @@ TEST(Formula, PublishedCases) {
        {{SIO2, " 0.889"}, {MGO, " 1.778"}, {CL, " 0.889"}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::array<float, kOxides> a{};
     for (auto [i, v] : c.amounts) a[i] = v;
     Result r = compute(a, c.oxygens);
@@ -97,6 +103,75 @@ TEST(Formula, LanesAreTheAnalysesAlone) {
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.code, 11);
   }
+}
+
+
+// Skipping the oxides a batch lacks gives compute_on()'s singles bit for bit
+// (a negative factor's -0 included) and its failures, in float and on Lanes.
+TEST(Formula, PresentOxidesAloneGiveTheSameSingles) {
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  struct Case {
+    const char* what;
+    std::vector<Index> held;
+    float sign;
+  };
+  const Case cases[] = {
+      {"olivine", {SIO2, FEO, MNO, MGO, NIO, CAO}, 1.0f},
+      {"negative amounts", {SIO2, AL2O3, MGO}, -1.0f},
+      {"fluorine only of the halogens", {SIO2, AL2O3, K2O, H2O, F}, 1.0f},
+      {"chlorine only", {SIO2, NA2O, CL}, 1.0f},
+      {"after the halogens only", {NIO, P2O5, BAO}, 1.0f},
+      {"every oxide", {}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<bool, kOxides> held{};
+    for (Index i : c.held) held[i] = true;
+    if (c.held.empty()) held.fill(true);
+    const Present present(held);
+    std::array<Lanes, kOxides> side_by_side{};
+    for (int l = 0; l < kLanes; ++l) {
+      std::array<float, kOxides> a{};
+      for (int i = 0; i < kOxides; ++i)
+        if (held[i]) a[i] = c.sign * (0.37f * static_cast<float>((i * 7 + l * 13) % 29) + 0.013f * l + 0.5f);
+      for (int i = 0; i < kOxides; ++i) side_by_side[i][l] = a[i];
+      const Result expected = compute_on<float>(a, 4.0f);
+      const Result got = present.compute<float>(a, 4.0f);
+      for (int i = 0; i < kOxides; ++i)
+        EXPECT_EQ(bits(got.atoms[i]), bits(expected.atoms[i])) << c.what << " " << kTable[i].label;
+      EXPECT_EQ(bits(got.total), bits(expected.total)) << c.what;
+      EXPECT_EQ(bits(got.total_a), bits(expected.total_a)) << c.what;
+      EXPECT_EQ(bits(got.o_f), bits(expected.o_f)) << c.what;
+      EXPECT_EQ(bits(got.o_cl), bits(expected.o_cl)) << c.what;
+      EXPECT_EQ(bits(got.oxygen_sum), bits(expected.oxygen_sum)) << c.what;
+      EXPECT_EQ(bits(got.factor), bits(expected.factor)) << c.what;
+    }
+    const BasicResult<Lanes> lanes = present.compute<Lanes>(side_by_side, Lanes{} + 4.0f);
+    for (int l = 0; l < kLanes; ++l) {
+      std::array<float, kOxides> alone{};
+      for (int i = 0; i < kOxides; ++i) alone[i] = side_by_side[i][l];
+      const Result expected = compute_on<float>(alone, 4.0f);
+      for (int i = 0; i < kOxides; ++i) EXPECT_EQ(bits(lanes.atoms[i][l]), bits(expected.atoms[i])) << l;
+      EXPECT_EQ(bits(lanes.total_a[l]), bits(expected.total_a)) << l;
+    }
+  }
+  // The failures: no oxide held (a division by zero), and an overflow.
+  auto code_of = [](auto&& f) {
+    try {
+      f();
+    } catch (const ProgramError& e) {
+      return std::pair{e.code, e.line};
+    }
+    return std::pair{0, 0};
+  };
+  std::array<bool, kOxides> silica{};
+  silica[SIO2] = true;
+  const Present only_silica(silica);
+  std::array<float, kOxides> a{};
+  EXPECT_EQ(code_of([&] { only_silica.compute<float>(a, 4.0f); }), code_of([&] { compute_on<float>(a, 4.0f); }));
+  a[SIO2] = 1e-37f;
+  EXPECT_EQ(code_of([&] { only_silica.compute<float>(a, 1e30f); }), code_of([&] { compute_on<float>(a, 1e30f); }));
+  EXPECT_NE(code_of([&] { compute_on<float>(a, 1e30f); }).first, 0);
 }
 
 }  // namespace

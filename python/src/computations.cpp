@@ -104,6 +104,9 @@ py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens
   // written only where it is not, so that its column's pages stay untouched.
   std::array<bool, formula::kOxides> absent{};
   for (int i = 0; i < formula::kOxides; ++i) absent[i] = !in.columns[i].present();
+  std::array<bool, formula::kOxides> held{};
+  for (int i = 0; i < formula::kOxides; ++i) held[i] = !absent[i];
+  const formula::Present present(held);
   // The figures of one result, whichever value type it holds.
   auto put = [&absent](const auto& r, const auto& out) {
     for (int i = 0; i < formula::kOxides; ++i) {
@@ -131,7 +134,7 @@ py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens
              [&](const Lanes* v, const LanesOut& out) {
                std::array<Lanes, formula::kOxides> a;
                std::copy(v, v + formula::kOxides, a.begin());
-               put(formula::compute_on<Lanes>(a, Lanes{} + oxygens), out);
+               put(present.compute<Lanes>(a, Lanes{} + oxygens), out);
              })
       .as_dict();
 }
