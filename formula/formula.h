@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "elements/oxides.h"
@@ -97,7 +98,7 @@ class Present {
   }
 
   template <class V>
-  BasicResult<V> compute(const std::array<V, kOxides>& a, V oxygens) const;
+  BasicResult<V> compute(std::span<const V, kOxides> a, V oxygens) const;
 
  private:
   std::array<bool, kOxides> held_;
@@ -111,7 +112,7 @@ class Present {
 // and an absent oxide's atoms are +0 times the factor times its atoms per
 // oxygen, always finite.  Each result is compute_on()'s, bit for bit.
 template <class V>
-BasicResult<V> Present::compute(const std::array<V, kOxides>& a, V oxygens) const {
+BasicResult<V> Present::compute(std::span<const V, kOxides> a, V oxygens) const {
   BasicResult<V> r;
   V total{};
   for (int k = 0; k < total_count_; ++k) total = total + a[total_[k]];

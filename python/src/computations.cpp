@@ -9,6 +9,7 @@
 
 #include <array>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,9 @@ py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens
                put(formula::compute(take<std::array<float, formula::kOxides>>(v), oxygens), OneRow{out});
              },
              [&](const Lanes* v, const LanesOut& out) {
-               std::array<Lanes, formula::kOxides> a;
-               std::copy(v, v + formula::kOxides, a.begin());
-               put(present.compute<Lanes>(a, Lanes{} + oxygens), out);
+               put(present.compute<Lanes>(std::span<const Lanes, formula::kOxides>(v, formula::kOxides),
+                                          Lanes{} + oxygens),
+                   out);
              })
       .as_dict();
 }
