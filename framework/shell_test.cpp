@@ -17,7 +17,6 @@
 namespace tessera {
 namespace {
 
-using testing::count_of;
 using testing::Harness;
 using testing::row_of;
 

@@ -205,9 +205,9 @@ std::string random_suffix() {
   unsigned char r[kTemporarySuffix] = {};
   if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
     static unsigned counter = 0;
-    const unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761u ^
+    const unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761u ^
                                static_cast<unsigned long>(std::time(nullptr)) ^ ++counter * 40503u;
-    for (std::size_t i = 0; i < sizeof r; ++i) r[i] = static_cast<unsigned char>(seed >> (5 * i));
+    for (std::size_t i = 0; i < sizeof r; ++i) r[i] = static_cast<unsigned char>(mix >> (5 * i));
   }
   std::string s;
   for (unsigned char c : r) s += kAlphabet[c % (sizeof kAlphabet - 1)];

@@ -37,8 +37,8 @@ CATION = {"SIO2": "SI", "AL2O3": "AL", "TIO2": "TI", "CR2O3": "CR", "FE2O3": "FE
           "MGO": "MG", "CAO": "CA", "NA2O": "NA", "K2O": "K", "NIO": "NI"}
 
 
-def analyses(n, seed=3):
-    rng = np.random.default_rng(seed)
+def analyses(n, start=3):
+    rng = np.random.default_rng(start)
     return pd.DataFrame({k: rng.uniform(0.01, 50 if k == "SIO2" else 10, n).astype(np.float32) for k in OXIDES})
 
 
@@ -125,7 +125,7 @@ def main():
         print(f"{name:32}{t:9.3f}s{t_numpy / t:11.2f}x  {memory}")
 
     big = 10**7
-    large = analyses(big, seed=5)
+    large = analyses(big, start=5)
     wall, busy = cpu_while(lambda: tessera.formula(large, 4))
     print(f"{big:,} analyses on all cores: {wall:.3f} s, {busy:.1f} of {cores} cores busy")
 

@@ -29,8 +29,8 @@ def numpy_formula(frame, oxygens):
     return {k: (proportions[k] * factor) * f32(CATIONS_PER_OXYGEN[k]) for k in SUM_ORDER}
 
 
-def random_majors(n, seed=1):
-    rng = np.random.default_rng(seed)
+def random_majors(n, start=1):
+    rng = np.random.default_rng(start)
     return pd.DataFrame({k: rng.uniform(0, 60 if k == "SIO2" else 15, n).astype(np.float32) for k in SUM_ORDER})
 
 

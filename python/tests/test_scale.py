@@ -12,8 +12,8 @@ import pytest
 import tessera
 
 
-def compilation(n, seed=7):
-    rng = np.random.default_rng(seed)
+def compilation(n, start=7):
+    rng = np.random.default_rng(start)
     oxides = {"SIO2": 40, "TIO2": 3, "AL2O3": 20, "FEO": 15, "MNO": 0.5, "MGO": 30, "CAO": 15, "NA2O": 5,
               "K2O": 5, "P2O5": 1, "CR2O3": 1, "NIO": 0.5}
     frame = pd.DataFrame({k: rng.uniform(0, top, n).astype(np.float32) for k, top in oxides.items()})
