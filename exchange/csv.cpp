@@ -4,7 +4,7 @@
 #include <optional>
 #include <system_error>
 
-#include "framework/mbf.h"
+#include "core/mbf.h"
 
 namespace tessera::exchange {
 

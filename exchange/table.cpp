@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "framework/codes.h"
+#include "core/codes.h"
 
 namespace tessera::exchange {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "canvas/test_art.h"
 #include "rareearth/program.h"
 #include "rareearth/ree.h"
 #include "tests/harness.h"
