@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "core/text.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,19 +8,8 @@
 
 namespace tessera {
 
-namespace {
-
-std::string trim(std::string_view t) {
-  std::size_t b = 0, e = t.size();
-  while (b < e && t[b] == ' ') ++b;
-  while (e > b && t[e - 1] == ' ') --e;
-  return std::string(t.substr(b, e - b));
-}
-
-}  // namespace
-
 std::optional<float> parse_number(std::string_view text) {
-  std::string t = trim(text);
+  std::string t = trimmed(text);
   if (t.empty()) return 0.0f;
   std::string c;
   std::size_t i = 0;

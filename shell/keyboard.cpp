@@ -1,4 +1,5 @@
 #include "shell/keyboard.h"
+#include "core/text.h"
 
 #include <cctype>
 #include <cmath>
@@ -32,15 +33,6 @@ char Keyboard::choose(std::string_view choices) {
   }
 }
 
-namespace {
-std::string trim(std::string_view s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-}  // namespace
-
 std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form, bool stay_on_line) {
   Screen& s = kb.screen();
   s.print(prompt);
@@ -71,7 +63,7 @@ std::string read_line(Keyboard& kb, std::string_view prompt, PromptForm form, bo
     s.put_char(static_cast<unsigned char>(k.code));
   }
   if (!stay_on_line) s.line_end();
-  return trim(line);
+  return trimmed(line);
 }
 
 float read_number(Keyboard& kb, std::string_view prompt, PromptForm form, bool stay_on_line) {
