@@ -144,6 +144,8 @@ struct FrameCase {
   int height, decade, cell_height, one_row, radius;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.build; }
+
 class Frames : public Kvlanthe, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(Frames, FrameTicksLabelsAndMarkerOnTheValueOne) {
