@@ -3,6 +3,10 @@
 #include <cctype>
 #include <map>
 
+#include <ncursesw/ncurses.h>
+
+#include "platform/cp437.h"
+
 namespace tessera {
 
 namespace {
@@ -51,6 +55,39 @@ std::vector<Key> parse_key_script(std::string_view text) {
     i = close;
   }
   return out;
+}
+
+std::optional<Key> key_from_terminal(bool is_key_code, std::uint32_t code) {
+  if (is_key_code) {
+    switch (code) {
+      case KEY_UP: return keys::kUp;
+      case KEY_DOWN: return keys::kDown;
+      case KEY_LEFT: return keys::kLeft;
+      case KEY_RIGHT: return keys::kRight;
+      case KEY_HOME: return keys::kHome;
+      case KEY_END: return keys::kEnd;
+      case KEY_PPAGE: return keys::kPgUp;
+      case KEY_NPAGE: return keys::kPgDn;
+      case KEY_IC: return keys::kIns;
+      case KEY_DC: return keys::kDel;
+      case KEY_BACKSPACE: return keys::kBackspace;
+      case KEY_ENTER: return keys::kEnter;
+      case KEY_PRINT: return keys::kPrtSc;
+      default: break;
+    }
+    if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(10)))
+      return keys::function(static_cast<int>(code - KEY_F0));
+    if (code == static_cast<std::uint32_t>(KEY_F(11))) return keys::kF11;
+    if (code == static_cast<std::uint32_t>(KEY_F(12))) return keys::kF12;
+    // Ctrl+F1, where the terminal description has it (kf25).
+    if (code == static_cast<std::uint32_t>(KEY_F(25))) return keys::kCtrlF1;
+    return std::nullopt;
+  }
+  if (code == '\n' || code == '\r') return keys::kEnter;
+  if (code == 127 || code == 8) return keys::kBackspace;
+  if (code < 128) return Key::ch(static_cast<unsigned char>(code));
+  if (auto b = unicode_to_cp437(static_cast<char32_t>(code))) return Key::ch(*b);
+  return std::nullopt;
 }
 
 }  // namespace tessera

@@ -3,6 +3,7 @@
 // character, kExtended + scan is an extended key.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,5 +62,12 @@ struct ScriptError {
 // line ends are ignored, <NAME> is a named key, << is a literal '<'.
 // Returns the keys, or throws ScriptError naming the bad token.
 std::vector<Key> parse_key_script(std::string_view text);
+
+// The terminal's key table: a key as curses' wide-character input delivers
+// it, `is_key_code` for a function key (its status KEY_CODE_YES, `code` the
+// curses key number), else `code` a Unicode character.  Returns the old
+// machine's key, or nothing for a key it had no form of (the terminal then
+// waits for the next).
+std::optional<Key> key_from_terminal(bool is_key_code, std::uint32_t code);
 
 }  // namespace tessera

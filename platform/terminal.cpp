@@ -129,38 +129,6 @@ std::string query_terminal(std::string_view query, char final_char, int ms) {
   return reply;
 }
 
-Key translate(int status, wint_t ch) {
-  if (status == KEY_CODE_YES) {
-    switch (ch) {
-      case KEY_UP: return keys::kUp;
-      case KEY_DOWN: return keys::kDown;
-      case KEY_LEFT: return keys::kLeft;
-      case KEY_RIGHT: return keys::kRight;
-      case KEY_HOME: return keys::kHome;
-      case KEY_END: return keys::kEnd;
-      case KEY_PPAGE: return keys::kPgUp;
-      case KEY_NPAGE: return keys::kPgDn;
-      case KEY_IC: return keys::kIns;
-      case KEY_DC: return keys::kDel;
-      case KEY_BACKSPACE: return keys::kBackspace;
-      case KEY_ENTER: return keys::kEnter;
-      case KEY_PRINT: return keys::kPrtSc;
-      default: break;
-    }
-    if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10)))
-      return keys::function(static_cast<int>(ch - KEY_F0));
-    if (ch == static_cast<wint_t>(KEY_F(11))) return keys::kF11;
-    if (ch == static_cast<wint_t>(KEY_F(12))) return keys::kF12;
-    if (ch == static_cast<wint_t>(KEY_F(25))) return keys::kCtrlF1;
-    return Key{-1};
-  }
-  if (ch == '\n' || ch == '\r') return keys::kEnter;
-  if (ch == 127 || ch == 8) return keys::kBackspace;
-  if (ch < 256 && ch < 128) return Key::ch(static_cast<unsigned char>(ch));
-  if (auto b = unicode_to_cp437(static_cast<char32_t>(ch))) return Key::ch(*b);
-  return Key{-1};
-}
-
 }  // namespace
 
 void restore_terminal() {
@@ -423,8 +391,7 @@ Key TerminalConsole::wait_key(const Cells& screen, CursorPos cursor) {
         draw(screen, cursor);
       continue;
     }
-    Key k = translate(status, ch);
-    if (k.code >= 0) return k;
+    if (std::optional<Key> k = key_from_terminal(status == KEY_CODE_YES, static_cast<std::uint32_t>(ch))) return *k;
   }
 }
 
