@@ -44,7 +44,9 @@ def read(path, codes=None):
     ``attrs["attributes"]`` carries the records' attribute blocks and
     ``attrs["labels"]`` the labels of each code's code line.
     Written back with :func:`write`, every value, marker and attribute block
-    gives back the bytes it was read from.
+    gives back the bytes it was read from.  Sample names, codes and labels
+    are code page 437 text, as the programs show and print them: each byte
+    is its character of the code page (a 0 byte is "\\x00").
 
     `codes` is the sample code file, by default CODES beside the data file.
     A damaged file, or a code the sample code file has no line for, raises
@@ -100,7 +102,9 @@ def write(data, path, code=None, codes=None):
     The value columns are every column but ``record``, ``code``, ``sample``
     and ``reason``; their names are the labels (at most 5 characters).  Each
     row's code is `code`, or else its ``code`` column; its sample name is its
-    ``sample`` column (12 characters are kept).  A NaN cell is empty (a value
+    ``sample`` column (12 characters are kept).  Names, codes and labels are
+    written as code page 437 text; a character the code page lacks ("€") is
+    refused with ValueError naming the row or column.  A NaN cell is empty (a value
     of 0 inside a record, nothing at its end) unless ``attrs["markers"]``
     marks it below detection or not analysed.
 
