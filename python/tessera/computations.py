@@ -7,7 +7,9 @@ sample), the figures the program prints, as the same single-precision values,
 and a ``reason`` column.  An analysis the program would stop on (a division
 by zero, a logarithm of 0, an overflow) gets NaN in every figure and its
 reason, in the error handler's words; with ``errors="raise"`` the first such
-row raises :class:`AnalysisError` instead.
+row raises :class:`AnalysisError` instead.  A reason beside figures (the
+formula's iron split held at none or all of the iron) is a note on how they
+were computed, not a stop.
 
 The rows run in C++ without the GIL, split over ``n_jobs`` threads (None:
 every core, 1: this thread only).  The functions take and return plain
@@ -82,13 +84,16 @@ def formula(data, oxygens, cations=None, *, errors="coerce", n_jobs=None):
 def _with_notes(frame, codes, notes):
     """The reason of a row that was computed but whose outcome has a note."""
     reason = frame[REASON]
-    texts = np.array([notes.get(c, "") for c in range(max(notes) + 1)], dtype=object)[codes]
-    noted = reason.isna().to_numpy() & (texts != "")
-    if noted.any():
-        values = reason.astype(object).to_numpy()
-        values[noted] = texts[noted]
-        frame[REASON] = pd.Categorical(values, categories=list(reason.cat.categories) +
-                                       [t for t in dict.fromkeys(texts[noted]) if t not in reason.cat.categories])
+    categories = list(reason.cat.categories)
+    reasons = reason.cat.codes.to_numpy().astype(np.int32)
+    computed = reasons < 0
+    for code, text in notes.items():
+        noted = computed & (codes == code)
+        if text and noted.any():
+            if text not in categories:
+                categories.append(text)
+            reasons[noted] = categories.index(text)
+    frame[REASON] = pd.Categorical.from_codes(reasons, categories=categories)
     return frame
 
 
