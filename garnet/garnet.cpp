@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "elements/iron.h"
 #include "elements/oxides.h"
 
 namespace tessera::garnet {
@@ -17,9 +18,8 @@ constexpr int kLineIron = 3200;
 constexpr int kLineEndMembers = 3400;
 constexpr int kLinePercent = 3450;
 
-// Iron conversions: FeO per Fe2O3 and Fe2O3 per FeO by weight.
-constexpr float kFeOPerFe2O3 = 0.8998f;
-constexpr float kFe2O3PerFeO = 1.111358f;
+using elements::kFe2O3PerFeO;
+using elements::kFeOPerFe2O3;
 // Weight of FeO1.5 per SiO2 formula weight and cation.
 constexpr float kFeO15PerSi = 1.32884f;
 // Below this, computed FeO or Fe2O3 is taken for none.
@@ -62,8 +62,11 @@ std::string_view message(Iron outcome) {
     case Iron::kFe2O3Low: return "COMPUTED FE2O3 IS LESS THAN .009";
     case Iron::kFeOLow: return "COMPUTED FEO IS LESS THAN .009";
     case Iron::kNotConverged: return "FE2O3 REFINEMENT STOPPED - NOT CONVERGED";
+    case Iron::kNoFerric: return "no ferric iron by charge balance";
+    case Iron::kAllFerric: return "cation total too high for the iron present";
     case Iron::kNotComputed:
-    case Iron::kBalanced: break;
+    case Iron::kBalanced:
+    case Iron::kChargeBalance: break;
   }
   return {};
 }
@@ -133,6 +136,27 @@ IronResult refine_iron(const Oxides& analysed, int max_passes) {
   }
 }
 
+IronResult charge_balance_iron(const Oxides& analysed) {
+  IronResult r;
+  Oxides& ox = r.oxides;
+  ox = analysed;
+  const float total_feo = checked::finite(analysed[FEO] + kFeOPerFe2O3 * analysed[FE2O3], kLineIron);
+  ox[FE2O3] = 0.0f;
+  ox[FEO] = total_feo;
+  r.formula = formula(ox);
+  const elements::IronSplit s = elements::charge_balance(12.0f, 8.0f, r.formula.sum, r.formula.cations[FEO], kLineIron);
+  switch (s.outcome) {
+    case elements::ChargeBalance::kNoFerric: r.outcome = Iron::kNoFerric; return r;
+    case elements::ChargeBalance::kTooHigh: r.outcome = Iron::kAllFerric; break;
+    case elements::ChargeBalance::kSplit: r.outcome = Iron::kChargeBalance; break;
+  }
+  const elements::IronOxides o = elements::split_iron(total_feo, s.fraction, kLineIron);
+  ox[FE2O3] = o.fe2o3;
+  ox[FEO] = o.feo;
+  r.formula = formula(ox);
+  return r;
+}
+
 WorkTable end_members(const Oxides& current) {
   // The rows of the work table in Oxide order, and the cation factors of
   // the end-member calculation (moles of cation per gram of oxide).
@@ -197,10 +221,14 @@ WorkTable end_members(const Oxides& current) {
 }
 
 Result compute(const Oxides& analysed, bool compute_iron) {
+  return compute(analysed, compute_iron ? IronMethod::kFill : IronMethod::kAnalysed);
+}
+
+Result compute(const Oxides& analysed, IronMethod method) {
   Result r;
   r.analysed = analysed;
-  if (compute_iron) {
-    IronResult iron = refine_iron(analysed);
+  if (method != IronMethod::kAnalysed) {
+    IronResult iron = method == IronMethod::kFill ? refine_iron(analysed) : charge_balance_iron(analysed);
     r.current = iron.oxides;
     r.formula = iron.formula;
     r.iron = iron.outcome;

@@ -58,9 +58,15 @@ enum class Iron {
   kFe2O3Low,      // computed Fe2O3 below 0.009: all iron as FeO
   kFeOLow,        // computed FeO below 0.009: all iron as Fe2O3
   kNotConverged,  // stopped at the pass bound, or when a pass no longer changed FeO
+  // Fe3+ by charge balance of the whole formula (charge_balance_iron()):
+  kChargeBalance,  // 8 cations, Fe3+ between none and all of the iron
+  kNoFerric,       // 8 cations or fewer with all iron as FeO: all of it FeO
+  kAllFerric,      // more Fe3+ than the iron present: all of it Fe2O3
 };
 
-// The printer message of an outcome; empty for kNotComputed and kBalanced.
+// The printer message of an outcome; empty for kNotComputed, kBalanced and
+// kChargeBalance.  The program never reaches the charge-balance outcomes;
+// their messages name what was held.
 std::string_view message(Iron outcome);
 
 // More passes than any real analysis needs (a few hundred at most).
@@ -80,6 +86,13 @@ struct IronResult {
 // R3 = Fe3 + AlVI + Ti + Cr of the formula just recomputed.  A reset keeps the
 // total iron, all of it as FeO or all as Fe2O3.
 IronResult refine_iron(const Oxides& analysed, int max_passes = kMaxPasses);
+
+// FeO and Fe2O3 by charge balance of the whole formula (elements/iron.h):
+// with the total iron all as FeO, Fe3+ = 24 (1 - 8 / S) per formula unit of
+// 8 cations, held between none and all of the iron.  Unlike refine_iron() it
+// gives the right split where Ti or Fe2+ stand in the trivalent site.  No
+// passes; the outcome is kChargeBalance, kNoFerric or kAllFerric.
+IronResult charge_balance_iron(const Oxides& analysed);
 
 // The end-member work table, [row][column].  Rows: the oxides in end-member
 // order, then the totals (or end-member amounts), then the percentages.
@@ -111,7 +124,13 @@ struct Result {
   bool iron_computed() const { return iron != Iron::kNotComputed; }
 };
 
-// Formula, iron (when `compute_iron`) and end members of one analysis.
+// How the iron of an analysis is taken: as analysed, by the program's
+// filling of the trivalent site (refine_iron()), or by charge balance of the
+// whole formula (charge_balance_iron()).
+enum class IronMethod { kAnalysed, kFill, kChargeBalance };
+
+// Formula, iron (when `compute_iron`: kFill) and end members of one analysis.
+Result compute(const Oxides& analysed, IronMethod method);
 Result compute(const Oxides& analysed, bool compute_iron);
 // The same for one analysis of a batch; a failure names the analysis.
 Result compute(const CurrentAnalysis& a, bool compute_iron);

@@ -119,6 +119,70 @@ TEST(GarnetIron, PrinterMessages) {
   EXPECT_EQ(message(Iron::kNotComputed), "");
 }
 
+// A garnet made from its formula (cations per formula unit, the formula
+// weights of the oxide table), its iron then summed as FeO.
+Oxides garnet_of(double si, double al, double ti, double fe3, double fe2, double mg, double ca) {
+  Oxides o{};
+  o[SIO2] = static_cast<float>(si * 60.09);
+  o[AL2O3] = static_cast<float>(al / 2 * 101.94);
+  o[TIO2] = static_cast<float>(ti * 79.90);
+  o[FEO] = static_cast<float>(fe2 * 71.85 + 0.8998 * (fe3 / 2 * 159.70));
+  o[MGO] = static_cast<float>(mg * 40.32);
+  o[CAO] = static_cast<float>(ca * 56.08);
+  return o;
+}
+
+TEST(GarnetIron, ChargeBalanceOfTheWholeFormula) {
+  struct Case {
+    const char* what;
+    Oxides analysed;
+    Iron outcome;
+    double fe3, fill_fe3;  // Fe3+ by charge balance, and by filling the trivalent site
+  };
+  const Case cases[] = {
+      // (Ca0.6 Mg0.6 Fe1.8)(Al1.6 Fe3+0.2 Ti0.1 Fe0.1) Si3 O12: filling the
+      // trivalent site to 2 takes Ti and Fe2+ for Fe3+.
+      {"Ti and Fe2+ in Y", garnet_of(3, 1.6, 0.1, 0.2, 1.9, 0.6, 0.6), Iron::kChargeBalance, 0.2, 0.325},
+      // Where Y holds only Al and Fe3+, both agree.
+      {"Al and Fe3+ in Y", garnet_of(3, 1.7, 0, 0.3, 1.2, 1.5, 0.3), Iron::kChargeBalance, 0.3, 0.3},
+      {"andradite with FeO only", garnet_of(3, 0, 0, 2, 0, 0, 3), Iron::kChargeBalance, 2.0, 2.0},
+      // Fewer than 8 cations with all iron as FeO: no ferric iron.
+      {"grossular", kGrossular, Iron::kNoFerric, 0, 0},
+      // Too many cations for the little iron there is: all of it Fe3+, on
+      // 12 oxygens (the formula's total is then not 8).
+      {"Fe-poor, cation-rich", garnet_of(2.8, 2, 0, 0.05, 0, 3.4, 0), Iron::kAllFerric, 0.0496894f, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IronResult r = charge_balance_iron(c.analysed);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.passes, 0);
+    EXPECT_NEAR(r.formula.cations[FE2O3], c.fe3, 1e-4 * c.fe3 + 1e-5);
+    if (c.outcome == Iron::kChargeBalance) {
+      EXPECT_NEAR(r.formula.sum, 8.0f, 1e-4f * 8);
+    }
+    if (c.outcome == Iron::kAllFerric) {
+      EXPECT_EQ(r.oxides[FEO], 0.0f);
+    }
+    if (c.fill_fe3 >= 0) {
+      EXPECT_NEAR(refine_iron(c.analysed).formula.cations[FE2O3], c.fill_fe3, 2e-3);
+    }
+    EXPECT_EQ(r.formula.cations, formula(r.oxides).cations);
+    const float in = total_iron(c.analysed), out = total_iron(r.oxides);
+    EXPECT_LE(std::fabs(out - in), 1e-5f * in);
+    for (Oxide o : {SIO2, AL2O3, TIO2, CR2O3, MNO, MGO, CAO}) EXPECT_EQ(r.oxides[o], c.analysed[o]);
+  }
+  EXPECT_EQ(message(Iron::kNoFerric), "no ferric iron by charge balance");
+  EXPECT_EQ(message(Iron::kAllFerric), "cation total too high for the iron present");
+  EXPECT_EQ(message(Iron::kChargeBalance), "");
+
+  // The end members are those of the charge-balanced oxides.
+  const Result r = compute(kPyrope, IronMethod::kChargeBalance);
+  EXPECT_EQ(r.iron, Iron::kChargeBalance);
+  EXPECT_EQ(r.current, charge_balance_iron(kPyrope).oxides);
+  EXPECT_EQ(r.table, end_members(r.current));
+}
+
 TEST(GarnetResult, IronAsAnalysedWhenNotComputed) {
   const Result r = compute(kGrossular, false);
   EXPECT_EQ(r.iron, Iron::kNotComputed);

@@ -19,6 +19,7 @@
 #include "elements/rare_earths.h"
 #include "feldspar/feldspar.h"
 #include "feldspar/thermometry.h"
+#include "formula/ferric.h"
 #include "formula/formula.h"
 #include "core/analysis.h"
 #include "core/mbf.h"
@@ -134,6 +135,41 @@ py::dict formula_rows(const py::sequence& columns, std::int64_t n, float oxygens
       .as_dict();
 }
 
+// The formula with its iron split by charge balance: the figures of the
+// formula, then the recast FE2O3 and FEO, and per row how the split ended.
+py::dict formula_ferric_table() {
+  py::dict d = formula_table();
+  py::list figures = d["figures"];
+  figures.append("FE2O3");
+  figures.append("FEO");
+  d["counts"] = std::vector<std::string>{"ferric"};
+  return d;
+}
+
+py::list ferric_notes() {
+  py::list l;
+  for (elements::ChargeBalance c :
+       {elements::ChargeBalance::kSplit, elements::ChargeBalance::kNoFerric, elements::ChargeBalance::kTooHigh})
+    l.append(py::make_tuple(static_cast<int>(c), std::string(formula::note(c))));
+  return l;
+}
+
+py::dict formula_ferric_rows(const py::sequence& columns, std::int64_t n, float oxygens, float cations,
+                             const py::object& names, int jobs) {
+  const Columns in(columns, n);
+  return run_rows(in, formula::kOxides + 6, 1, names, jobs, [&](const float* v, const RowOut& out, std::string_view) {
+           const formula::Ferric f =
+               formula::compute_ferric(take<std::array<float, formula::kOxides>>(v), oxygens, cations);
+           const formula::Result& r = f.formula;
+           int j = 0;
+           for (float a : r.atoms) out.figure(j++) = a;
+           for (float x : {r.total, r.o_f, r.o_cl, r.total_a, f.recast[formula::FE2O3], f.recast[formula::FEO]})
+             out.figure(j++) = x;
+           out.count(0) = static_cast<std::int32_t>(f.outcome);
+         })
+      .as_dict();
+}
+
 // ---- Garnet -----------------------------------------------------------------
 
 constexpr std::array<const char*, garnet::kOxides> kGarnetCations = {"SI", "AL",  "TI", "CR", "FE3",
@@ -155,15 +191,17 @@ py::dict garnet_table() {
 py::list garnet_messages() {
   py::list l;
   for (garnet::Iron i : {garnet::Iron::kNotComputed, garnet::Iron::kBalanced, garnet::Iron::kSiteExcess,
-                         garnet::Iron::kFe2O3Low, garnet::Iron::kFeOLow, garnet::Iron::kNotConverged})
+                         garnet::Iron::kFe2O3Low, garnet::Iron::kFeOLow, garnet::Iron::kNotConverged,
+                         garnet::Iron::kChargeBalance, garnet::Iron::kNoFerric, garnet::Iron::kAllFerric})
     l.append(py::make_tuple(static_cast<int>(i), std::string(garnet::message(i))));
   return l;
 }
 
-py::dict garnet_rows(const py::sequence& columns, std::int64_t n, bool iron, const py::object& names, int jobs) {
+// `iron`: a garnet::IronMethod.
+py::dict garnet_rows(const py::sequence& columns, std::int64_t n, int iron, const py::object& names, int jobs) {
   const Columns in(columns, n);
   return run_rows(in, garnet::kOxides + 5 + 7 + 1, 2, names, jobs, [iron](const float* v, const RowOut& out, std::string_view) {
-           const garnet::Result r = garnet::compute(take<garnet::Oxides>(v), iron);
+           const garnet::Result r = garnet::compute(take<garnet::Oxides>(v), static_cast<garnet::IronMethod>(iron));
            int j = 0;
            for (float c : r.formula.cations) out.figure(j++) = c;
            out.figure(j++) = r.formula.sum;
@@ -276,6 +314,17 @@ py::dict thermometry_table() {
                   {"price", "haselton", "whitney_stormer", "fuhrman_lindsley", "sum_of_differences", "an_plagioclase",
                    "ab_plagioclase", "or_plagioclase", "an_k_feldspar", "ab_k_feldspar", "or_k_feldspar"},
                   {"found", "poor_fit"});
+}
+
+// Why the program would stop on a pressure of `kbar` kilobar before its
+// first pair (the pressure in bar overflows), or None.
+py::object pressure_fault(float kbar) {
+  try {
+    feldspar::pressure_in_bar(kbar);
+  } catch (const ProgramError& e) {
+    return py::str(reason_of(e));
+  }
+  return py::none();
 }
 
 py::dict thermometry_rows(const py::sequence& columns, std::int64_t n, float kbar, const py::object& names,
@@ -623,6 +672,14 @@ void bind_computations(py::module_& m) {
 
   m.def("formula_table", &formula_table);
   m.def("formula_rows", &formula_rows);
+  m.def("formula_ferric_table", &formula_ferric_table);
+  m.def("ferric_notes", &ferric_notes);
+  m.def("formula_ferric_rows", &formula_ferric_rows);
+  py::dict methods;
+  methods["analysed"] = static_cast<int>(garnet::IronMethod::kAnalysed);
+  methods["fill"] = static_cast<int>(garnet::IronMethod::kFill);
+  methods["charge-balance"] = static_cast<int>(garnet::IronMethod::kChargeBalance);
+  m.attr("GARNET_IRON") = methods;
   m.def("garnet_table", &garnet_table);
   m.def("garnet_messages", &garnet_messages);
   m.def("garnet_rows", &garnet_rows);
@@ -632,6 +689,7 @@ void bind_computations(py::module_& m) {
   m.def("feldspar_rows", &feldspar_rows);
   m.def("thermometry_table", &thermometry_table);
   m.def("thermometry_rows", &thermometry_rows);
+  m.def("pressure_fault", &pressure_fault);
   m.def("iron_table", &iron_table);
   m.def("iron_rows", &iron_rows);
   m.def("valid_iron_ratio", &ironox::valid_ratio);

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/table.h"
@@ -19,12 +22,83 @@
 #include "core/mbf.h"
 #include "core/failure.h"
 #include "platform/files.h"
+#include "platform/cp437.h"
 #include "python/src/bindings.h"
 #include "python/src/rows.h"
 
 namespace tessera::python {
 
 namespace {
+
+// Sample names, codes and labels are code page 437 text in a file, as on the
+// old screen and printer, and Unicode in Python: each byte is its character
+// of the code page (0 stays U+0000, so that every name reads back to its
+// bytes), and a character without a code page form cannot be written.
+std::string text_of(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) append_utf8(out, b == 0 ? U'\0' : cp437_to_unicode(b));
+  return out;
+}
+
+std::vector<std::string> texts_of(const std::vector<std::string>& all) {
+  std::vector<std::string> out;
+  for (const std::string& s : all) out.push_back(text_of(s));
+  return out;
+}
+
+// The code point of the UTF-8 sequence at s[i] and its length, or length 0
+// where no well-formed sequence starts.
+std::pair<char32_t, std::size_t> utf8_at(std::string_view s, std::size_t i) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return {b, 1};
+  const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return {0, 0};
+  char32_t c = b & (0x3F >> (n - 1));
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (t & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return {0, 0};
+  return {c, n};
+}
+
+// The code page 437 bytes of a text from Python; the first character that
+// has no code page form in `missing`.
+std::optional<std::string> cp437_of(std::string_view text, std::string* missing) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, n] = utf8_at(text, i);
+    std::optional<std::uint8_t> b = c == U'\0' && n == 1 ? std::optional<std::uint8_t>(0) : unicode_to_cp437(c);
+    if (n == 0 || !b) {
+      if (missing) *missing = std::string(text.substr(i, n == 0 ? 1 : n));
+      return std::nullopt;
+    }
+    out += static_cast<char>(*b);
+    i += n;
+  }
+  return out;
+}
+
+// A message that may quote code page 437 text beside a path from Python: a
+// well-formed UTF-8 sequence stays, any other byte is its code page character.
+std::string message_text(std::string_view m) {
+  std::string out;
+  for (std::size_t i = 0; i < m.size();) {
+    const auto [c, n] = utf8_at(m, i);
+    if (n == 0) {
+      append_utf8(out, cp437_to_unicode(static_cast<unsigned char>(m[i])));
+      ++i;
+    } else {
+      out.append(m.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string reason_text(const ProgramError& e) { return message_text(e.detail.empty() ? reason_of(e) : e.detail); }
 
 // Cell states of a table handed over from Python.
 enum Cell : std::int8_t { kEmpty = 0, kValue = 1, kBdl = 2, kNa = 3 };
@@ -42,9 +116,9 @@ py::dict read_table(const py::bytes& image, const py::bytes& codes_text, const s
     lines = parse_code_file(std::string(codes_text));
     t = exchange::table_of(records, lines, codes_label);
   } catch (const ProgramError& e) {
-    throw py::value_error(e.detail.empty() ? reason_of(e) : e.detail);
+    throw py::value_error(reason_text(e));
   } catch (const exchange::TableError& e) {
-    throw py::value_error(file_label + ": " + e.what());
+    throw py::value_error(message_text(file_label + ": " + e.what()));
   }
   const py::ssize_t n = static_cast<py::ssize_t>(t.rows.size());
   const py::ssize_t m = static_cast<py::ssize_t>(t.columns.size());
@@ -54,11 +128,11 @@ py::dict read_table(const py::bytes& image, const py::bytes& codes_text, const s
   auto mk = markers.mutable_unchecked<2>();
   std::vector<std::string> labels, codes, names;
   py::list attributes;
-  for (const exchange::Column& c : t.columns) labels.push_back(c.label);
+  for (const exchange::Column& c : t.columns) labels.push_back(text_of(c.label));
   for (py::ssize_t i = 0; i < n; ++i) {
     const exchange::TableRow& row = t.rows[static_cast<std::size_t>(i)];
-    codes.push_back(row.code);
-    names.push_back(row.name);
+    codes.push_back(text_of(row.code));
+    names.push_back(text_of(row.name));
     const AnalysisRecord& rec = records[static_cast<std::size_t>(i)];
     attributes.append(rec.has_attributes ? py::object(py::bytes(rec.attributes)) : py::object(py::none()));
     for (py::ssize_t j = 0; j < m; ++j) {
@@ -76,8 +150,9 @@ py::dict read_table(const py::bytes& image, const py::bytes& codes_text, const s
   d["markers"] = markers;
   d["attributes"] = attributes;
   py::dict code_labels;
-  for (const std::string& code : codes)
-    if (std::optional<std::vector<std::string>> l = lookup_code(lines, code)) code_labels[py::str(code)] = *l;
+  for (const exchange::TableRow& row : t.rows)
+    if (std::optional<std::vector<std::string>> l = lookup_code(lines, row.code))
+      code_labels[py::str(text_of(row.code))] = texts_of(*l);
   d["code_labels"] = code_labels;
   d["value_counts"] = [&] {
     std::vector<int> counts;
@@ -90,7 +165,10 @@ py::dict read_table(const py::bytes& image, const py::bytes& codes_text, const s
 // The fault of a column name as a label, or None.
 py::object label_fault(const std::string& name) {
   if (name.empty()) return py::str("a column has no label");
-  if (std::optional<std::string> f = exchange::label_fault(name)) return py::str(*f);
+  std::string missing;
+  const std::optional<std::string> label = cp437_of(name, &missing);
+  if (!label) return py::str("label \"" + name + "\" holds " + missing + ", which has no code page 437 form");
+  if (std::optional<std::string> f = exchange::label_fault(*label)) return py::str(message_text(*f));
   return py::none();
 }
 
@@ -115,17 +193,29 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
     PyErr_SetObject(fault.ptr(), py::make_tuple(row, column, what).ptr());
     throw py::error_already_set();
   };
-  for (py::ssize_t j = 0; j < m; ++j)
-    if (py::object f = label_fault(labels[static_cast<std::size_t>(j)]); !f.is_none()) raise(-1, j, f.cast<std::string>());
+  std::vector<std::string> file_labels;
+  for (py::ssize_t j = 0; j < m; ++j) {
+    const std::string& label = labels[static_cast<std::size_t>(j)];
+    if (py::object f = label_fault(label); !f.is_none()) raise(-1, j, f.cast<std::string>());
+    file_labels.push_back(*cp437_of(label, nullptr));
+  }
   if (m > exchange::kMaxColumns)
     raise(-1, -1, std::to_string(m) + " value columns; a data file holds at most " + std::to_string(exchange::kMaxColumns));
 
+  // A row's code and name as the file holds them.
+  auto in_file = [&](py::ssize_t i, const std::string& text, const char* what) {
+    std::string missing;
+    std::optional<std::string> bytes = cp437_of(text, &missing);
+    if (!bytes) raise(i, -1, std::string(what) + " \"" + text + "\" holds " + missing + ", which has no code page 437 form");
+    return *bytes;
+  };
   const auto v = values.unchecked<2>();
   const auto c = cells.unchecked<2>();
   exchange::Table t;
-  t.columns = exchange::columns_of(labels);
+  t.columns = exchange::columns_of(file_labels);
   for (py::ssize_t i = 0; i < n; ++i) {
-    exchange::TableRow row{codes[static_cast<std::size_t>(i)], names[static_cast<std::size_t>(i)], {}};
+    exchange::TableRow row{in_file(i, codes[static_cast<std::size_t>(i)], "code"),
+                           in_file(i, names[static_cast<std::size_t>(i)], "sample name"), {}};
     for (py::ssize_t j = 0; j < m; ++j) {
       switch (c(j, i)) {
         case kEmpty: row.cells.emplace_back(); break;
@@ -146,9 +236,9 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
     lines = parse_code_file(std::string(codes_text));
     in = exchange::records_of(t, lines);
   } catch (const exchange::TableError& e) {
-    raise(e.row >= 0 ? e.row : -1, -1, e.what());
+    raise(e.row >= 0 ? e.row : -1, -1, message_text(e.what()));
   } catch (const ProgramError& e) {
-    raise(-1, -1, e.detail.empty() ? reason_of(e) : e.detail);
+    raise(-1, -1, reason_text(e));
   }
   // Attribute blocks are carried, never interpreted: a record keeps the block
   // it was read with when it has as many values as it had then.
@@ -166,11 +256,11 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
   try {
     image = write_analyses(in.records);
   } catch (const ProgramError& e) {
-    raise(-1, -1, e.detail.empty() ? reason_of(e) : e.detail);
+    raise(-1, -1, reason_text(e));
   }
   py::object new_codes = py::none();
   if (!in.new_code_lines.empty()) new_codes = py::bytes(exchange::code_file_with(lines, in.new_code_lines));
-  return py::make_tuple(py::bytes(image), in.new_code_lines, new_codes);
+  return py::make_tuple(py::bytes(image), texts_of(in.new_code_lines), new_codes);
 }
 
 // The suite's whole-file write; its numbered failures as the OSError Python
@@ -186,8 +276,7 @@ void write_file(const std::string& path, const py::bytes& bytes) {
     if (e.code == error::kDiskFull) code = ENOSPC;
     if (e.code == error::kDiskNotReady || e.code == error::kFileNotFound) code = ENOENT;
     if (e.code == error::kBadFileName) code = EINVAL;
-    PyErr_SetObject(PyExc_OSError,
-                    py::make_tuple(code, (e.detail.empty() ? reason_of(e) : e.detail), path).ptr());
+    PyErr_SetObject(PyExc_OSError, py::make_tuple(code, reason_text(e), path).ptr());
     throw py::error_already_set();
   }
 }
@@ -202,9 +291,9 @@ void bind_files(py::module_& m) {
   m.def("write_file", &write_file);
   m.def("parse_code_file", [](const py::bytes& text) {
     try {
-      return parse_code_file(std::string(text));
+      return texts_of(parse_code_file(std::string(text)));
     } catch (const ProgramError& e) {
-      throw py::value_error(e.detail.empty() ? reason_of(e) : e.detail);
+      throw py::value_error(reason_text(e));
     }
   });
   m.attr("MAX_ANALYSES") = kMaxAnalyses;

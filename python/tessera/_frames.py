@@ -41,6 +41,40 @@ def jobs(n_jobs):
     return int(n_jobs)
 
 
+def number(value, name):
+    """A number argument as the programs take a typed number: a single that
+    is a number and not too large for a single (their line input asks again
+    otherwise); ValueError naming the argument."""
+    try:
+        x = float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"{name}: {value!r} is not a number") from None
+    if np.isnan(x):
+        raise ValueError(f"{name}: {value!r} is not a number")
+    with np.errstate(over="ignore"):
+        single = np.float32(x)
+    if not np.isfinite(single):
+        raise ValueError(f"{name}: {value!r} is too large for a single")
+    return float(single)
+
+
+def numbers(values, name, n):
+    """A number argument for every row (one number, or one per row) as
+    float32: a NaN is an empty cell (0), as in a frame; a value too large for
+    a single raises ValueError naming the argument."""
+    array = np.asarray(values)
+    if array.ndim == 0:
+        return np.broadcast_to(np.float32(number(array.item(), name)), (n,))
+    if array.dtype.kind not in "fiub":
+        array = as_numbers(array, name)
+    with np.errstate(over="ignore", invalid="ignore"):
+        single = np.asarray(array, dtype=np.float32)
+    if np.isinf(single).any():
+        value = array.flat[int(np.flatnonzero(np.isinf(single))[0])]
+        raise ValueError(f"{name}: {value!r} is too large for a single")
+    return np.broadcast_to(single, (n,))
+
+
 def check_errors(errors):
     if errors not in ("coerce", "raise"):
         raise ValueError('errors is "coerce" (NaN and a reason) or "raise"')

@@ -7,7 +7,9 @@ sample), the figures the program prints, as the same single-precision values,
 and a ``reason`` column.  An analysis the program would stop on (a division
 by zero, a logarithm of 0, an overflow) gets NaN in every figure and its
 reason, in the error handler's words; with ``errors="raise"`` the first such
-row raises :class:`AnalysisError` instead.
+row raises :class:`AnalysisError` instead.  A reason beside figures (the
+formula's iron split held at none or all of the iron) is a note on how they
+were computed, not a stop.
 
 The rows run in C++ without the GIL, split over ``n_jobs`` threads (None:
 every core, 1: this thread only).  The functions take and return plain
@@ -19,9 +21,10 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._frames import ID_COLUMNS, REASON, Rows, categories, check_errors, jobs, label_of, result
+from ._frames import ID_COLUMNS, REASON, Rows, categories, check_errors, jobs, label_of, number, numbers, result
 
 _FORMULA = _core.formula_table()
+_FERRIC = _core.formula_ferric_table()
 _GARNET = _core.garnet_table()
 _MICA = _core.mica_table()
 _FELDSPAR = _core.feldspar_table()
@@ -33,36 +36,102 @@ _PROJECTION = _core.projection_table()
 _EARLYLATE = _core.earlylate_table()
 
 _IRON_OUTCOMES = dict(_core.garnet_messages())
-_IRON_OUTCOMES.update({0: "not computed", 1: "balanced"})
+_IRON_OUTCOMES.update({0: "not computed", 1: "balanced", 6: "charge balance"})
+_FERRIC_NOTES = dict(_core.ferric_notes())
 _PROJECTION_KINDS = dict(_core.projection_kinds())
 
 
-def formula(data, oxygens, *, errors="coerce", n_jobs=None):
+def formula(data, oxygens, cations=None, *, errors="coerce", n_jobs=None):
     """Cations per formula unit on `oxygens` oxygens, as the formula program
     prints them: the 24 cations (SI, AL, TI, CR, FE3, FE2, ... OH, F, CL),
-    TOTAL, O=F, O=CL and TOTa (the page's TOTALa)."""
+    TOTAL, O=F, O=CL and TOTa (the page's TOTALa).
+
+    With `cations`, the number of cations the mineral has on `oxygens`
+    oxygens, the iron is split into Fe2+ and Fe3+ by charge balance (Droop,
+    1987, Mineralogical Magazine 51, 431-435): the iron of the analysis
+    (FEO + 0.8998 x FE2O3) is taken all as FeO, S is the cation total on
+    `oxygens` (every cation but OH, F and CL), and Fe3+ = 2 x oxygens x
+    (1 - cations / S), held between 0 and the iron present.  The formula is
+    then that of the analysis recast with this split (its cation total is
+    `cations` where the Fe3+ lies between none and all of the iron), and the
+    result adds the recast FE2O3 and FEO weight %.  Where S is not above
+    `cations` the ``reason`` says "no ferric iron by charge balance" (all iron
+    FeO), where more Fe3+ is needed than there is iron, "cation total too
+    high for the iron present" (all iron Fe2O3); those rows keep their
+    figures.  The method assumes that every site is full: it is not for
+    micas, amphiboles or other minerals with vacancies.
+
+    `oxygens` is a number of 0 or more, `cations` one above 0."""
     check_errors(errors)
+    oxygens = number(oxygens, "oxygens")
+    if oxygens < 0:
+        raise ValueError("oxygens: no formula has a negative number of oxygens")
+    if cations is not None:
+        cations = number(cations, "cations")
+        if cations <= 0:
+            raise ValueError("cations: a formula by charge balance needs a number of cations above 0")
     rows = Rows(data)
-    outcome = _core.formula_rows(rows.columns(_FORMULA["inputs"]), rows.count, float(oxygens), rows.names(),
-                                 jobs(n_jobs))
-    return result(rows, outcome, _FORMULA["figures"], errors)
+    if cations is None:
+        outcome = _core.formula_rows(rows.columns(_FORMULA["inputs"]), rows.count, oxygens, rows.names(),
+                                     jobs(n_jobs))
+        return result(rows, outcome, _FORMULA["figures"], errors)
+    outcome = _core.formula_ferric_rows(rows.columns(_FERRIC["inputs"]), rows.count, oxygens, cations, rows.names(),
+                                        jobs(n_jobs))
+    frame = result(rows, outcome, _FERRIC["figures"], errors)
+    return _with_notes(frame, outcome["counts"][0], _FERRIC_NOTES)
 
 
-def garnet(data, iron=True, *, errors="coerce", n_jobs=None):
-    """The garnet formula on 12 oxygens, with ferrous and ferric iron by
-    charge balance when `iron`, and the six end members.
+def _with_notes(frame, codes, notes):
+    """The reason of a row that was computed but whose outcome has a note."""
+    reason = frame[REASON]
+    categories = list(reason.cat.categories)
+    reasons = reason.cat.codes.to_numpy().astype(np.int32)
+    computed = reasons < 0
+    for code, text in notes.items():
+        noted = computed & (codes == code)
+        if text and noted.any():
+            if text not in categories:
+                categories.append(text)
+            reasons[noted] = categories.index(text)
+    frame[REASON] = pd.Categorical.from_codes(reasons, categories=categories)
+    return frame
 
-    Figures: the cations SI ... CA and their SUM, FE2O3 and FEO as used
-    (computed when `iron`), TOTAL (as analysed) and TOTC (with the computed
-    iron), the end-member percentages %UVA %AND %PYR %SPE %GRO %ALM and %SUM,
-    ZERO (the stored record's 0); ``iron`` says how the refinement ended (the
-    printer's message) and ``passes`` how many passes it made.
-    :func:`tessera.stored` gives the "GEM" records."""
+
+def garnet(data, iron="fill", *, errors="coerce", n_jobs=None):
+    """The garnet formula on 12 oxygens, its ferrous and ferric iron, and the
+    six end members.
+
+    `iron` says how the iron is taken: "fill" (the program's method, the
+    default; True says the same) fills the trivalent site to 2 with Fe3+ as
+    the program does, "charge-balance" takes Fe3+ by charge balance of the
+    whole formula, 24 x (1 - 8 / S) with S the cation total with all iron as
+    FeO (Droop, 1987; see :func:`formula`), and "analysed" (False) takes the
+    iron as analysed, as the program's answer N does.  Filling the site is
+    exact where it holds only Al, Cr and Fe3+; charge balance also where Ti
+    or Fe2+ stand in it, and assumes no vacancies.
+
+    Figures: the cations SI ... CA and their SUM, FE2O3 and FEO as used,
+    TOTAL (as analysed) and TOTC (with the computed iron), the end-member
+    percentages %UVA %AND %PYR %SPE %GRO %ALM and %SUM, ZERO (the stored
+    record's 0); ``iron`` says how the iron computation ended (the printer's
+    message; "charge balance", "no ferric iron by charge balance" or "cation
+    total too high for the iron present" by charge balance) and ``passes``
+    how many passes the filling made.  :func:`tessera.stored` gives the
+    "GEM" records."""
     check_errors(errors)
+    method = _garnet_iron(iron)
     rows = Rows(data)
-    outcome = _core.garnet_rows(rows.columns(_GARNET["inputs"]), rows.count, bool(iron), rows.names(), jobs(n_jobs))
+    outcome = _core.garnet_rows(rows.columns(_GARNET["inputs"]), rows.count, method, rows.names(), jobs(n_jobs))
     return result(rows, outcome, _GARNET["figures"], errors, _GARNET["counts"],
                   {"iron": lambda c: categories(c, _IRON_OUTCOMES)}, {"stored": "GEM"})
+
+
+def _garnet_iron(iron):
+    if iron is True or iron is False:
+        iron = "fill" if iron else "analysed"
+    if not isinstance(iron, str) or iron not in _core.GARNET_IRON:
+        raise ValueError('iron: "fill" (the program\'s method), "charge-balance" or "analysed"')
+    return _core.GARNET_IRON[iron]
 
 
 def mica(data, *, errors="coerce", n_jobs=None):
@@ -100,8 +169,12 @@ def thermometry(data, kbar, *, errors="coerce", n_jobs=None):
     final mole fractions.  ``found`` is False (and the mean NaN) when the
     search found no composition; ``poor_fit`` marks a sum above 80."""
     check_errors(errors)
+    kbar = number(kbar, "kbar")
+    fault = _core.pressure_fault(kbar)
+    if fault is not None:
+        raise ValueError(f"kbar: {fault}")
     rows = Rows(data)
-    outcome = _core.thermometry_rows(rows.columns(_THERMOMETRY["inputs"]), rows.count, float(kbar), rows.names(),
+    outcome = _core.thermometry_rows(rows.columns(_THERMOMETRY["inputs"]), rows.count, kbar, rows.names(),
                                      jobs(n_jobs))
     return result(rows, outcome, _THERMOMETRY["figures"], errors, _THERMOMETRY["counts"],
                   {"found": lambda c: c.astype(bool), "poor_fit": lambda c: c.astype(bool)})
@@ -155,8 +228,8 @@ def iron_partition(data, rule="TiO2", ratio=None, partitioned=False, normalize=F
     if rule not in ("TiO2", "ratio"):
         raise ValueError('rule is "TiO2" (the TiO2 + 1.5 rule) or "ratio" (a molecular FeO/FeOT ratio)')
     if rule == "ratio":
-        if ratio is None or not _core.valid_iron_ratio(float(ratio)):
-            raise ValueError("the iron ratio lies from 0 to 1")
+        if ratio is None or not _core.valid_iron_ratio(number(ratio, "ratio")):
+            raise ValueError("ratio: the iron ratio lies from 0 to 1")
     return _iron(data, False, rule == "ratio", float(ratio or 0), bool(partitioned), bool(normalize), errors, n_jobs)
 
 
@@ -210,8 +283,9 @@ def _ree(data, chondrite, errors, n_jobs):
 def _ree_values(values):
     symbols = _REE["figures"][:13]
     if isinstance(values, (dict, pd.Series)):
-        return [float(values.get(s, values.get(s.title(), values.get("*" + s, 0.0)))) for s in symbols]
-    values = [float(v) for v in values]
+        return [number(values.get(s, values.get(s.title(), values.get("*" + s, 0.0))), f"chondrite {s}")
+                for s in symbols]
+    values = [number(v, "chondrite") for v in values]
     if len(values) != 13:
         raise ValueError("13 values are needed, La to Lu")
     return values
@@ -233,8 +307,9 @@ def mineral_matrix(data, rock, fraction, *, errors="coerce", n_jobs=None):
         rock_columns = rock_rows.columns(_REE["inputs"])
     else:
         rock = dict(rock)
-        rock_columns = [np.broadcast_to(np.float32(rock.get(label, 0.0)), (n,)) for label in _REE["inputs"]]
-    fraction = np.broadcast_to(np.asarray(fraction, dtype=np.float32), (n,))
+        rock_columns = [np.broadcast_to(np.float32(number(rock.get(label, 0.0), f"rock {label}")), (n,))
+                        for label in _REE["inputs"]]
+    fraction = numbers(fraction, "fraction", n)
     outcome = _core.mineral_matrix_rows(rows.columns(_REE["inputs"]) + rock_columns + [fraction], n, rows.names(),
                                         jobs(n_jobs))
     frame = result(rows, outcome, _REE["figures"], errors, attrs={"reference": "mineral/matrix"})
@@ -284,7 +359,7 @@ def projection(data, olivine=0, plagioclase=0, *, errors="coerce", n_jobs=None):
     "DI < 0, CHECK ANALYSIS", ...)."""
     check_errors(errors)
     rows = Rows(data)
-    additions = [np.broadcast_to(np.asarray(a, dtype=np.float32), (rows.count,)) for a in (olivine, plagioclase)]
+    additions = [numbers(a, name, rows.count) for a, name in ((olivine, "olivine"), (plagioclase, "plagioclase"))]
     outcome = _core.projection_rows(rows.columns(_PROJECTION["inputs"]) + additions, rows.count, rows.names(),
                                     jobs(n_jobs))
     return result(rows, outcome, _PROJECTION["figures"], errors, _PROJECTION["counts"],

@@ -44,7 +44,9 @@ def read(path, codes=None):
     ``attrs["attributes"]`` carries the records' attribute blocks and
     ``attrs["labels"]`` the labels of each code's code line.
     Written back with :func:`write`, every value, marker and attribute block
-    gives back the bytes it was read from.
+    gives back the bytes it was read from.  Sample names, codes and labels
+    are code page 437 text, as the programs show and print them: each byte
+    is its character of the code page (a 0 byte is "\\x00").
 
     `codes` is the sample code file, by default CODES beside the data file.
     A damaged file, or a code the sample code file has no line for, raises
@@ -100,7 +102,9 @@ def write(data, path, code=None, codes=None):
     The value columns are every column but ``record``, ``code``, ``sample``
     and ``reason``; their names are the labels (at most 5 characters).  Each
     row's code is `code`, or else its ``code`` column; its sample name is its
-    ``sample`` column (12 characters are kept).  A NaN cell is empty (a value
+    ``sample`` column (12 characters are kept).  Names, codes and labels are
+    written as code page 437 text; a character the code page lacks ("€") is
+    refused with ValueError naming the row or column.  A NaN cell is empty (a value
     of 0 inside a record, nothing at its end) unless ``attrs["markers"]``
     marks it below detection or not analysed.
 
@@ -110,8 +114,9 @@ def write(data, path, code=None, codes=None):
 
     Both files are written whole or not at all.  A table that cannot be a data
     file (more than 100 rows or 50 value columns, a label longer than 5
-    characters, a value that cannot be stored, a row with a reason) raises
-    ValueError naming the row or column, and nothing is written.
+    characters, a value that cannot be stored, a row a computation stopped
+    on: a reason and no figure) raises ValueError naming the row or column,
+    and nothing is written.
     """
     frame = data if isinstance(data, pd.DataFrame) else pd.DataFrame(data)
     path = os.fspath(path)
@@ -126,13 +131,18 @@ def write(data, path, code=None, codes=None):
 
     if n > _core.MAX_ANALYSES:
         raise ValueError(f"{path}: {n} rows; a data file holds at most {_core.MAX_ANALYSES}")
+    positions = [j for j, c in enumerate(frame.columns) if label_of(c) not in ID_COLUMNS and c != REASON]
     if REASON in frame.columns:
-        failed = np.flatnonzero(frame[REASON].notna().to_numpy())
+        # A row the computation stopped on has a reason and no figure; a
+        # reason beside figures is a note on how they were computed.
+        failed = frame[REASON].notna().to_numpy()
+        if failed.any() and positions:
+            failed &= frame.iloc[:, positions].isna().all(axis=1).to_numpy()
+        failed = np.flatnonzero(failed)
         if failed.size:
             i = int(failed[0])
             raise ValueError(f"{row_name(i)}: not computed, {frame[REASON].iloc[i]}")
 
-    positions = [j for j, c in enumerate(frame.columns) if label_of(c) not in ID_COLUMNS and c != REASON]
     labels = [label_of(frame.columns[j]) for j in positions]
     if len(positions) > _core.MAX_COLUMNS:
         raise ValueError(f"{path}: {len(positions)} value columns; a data file holds at most {_core.MAX_COLUMNS}")

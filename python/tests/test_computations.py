@@ -153,3 +153,30 @@ def test_correlation_takes_the_programs_hundred_analyses_and_no_more():
     assert r.loc["A", "C"] == a / np.sqrt(d)
     with pytest.raises(ValueError, match="more than 100 analyses"):
         tessera.correlation(pd.DataFrame({"A": np.arange(101.0)}))
+
+
+@pytest.mark.parametrize("name, args, fault", [
+    # The programs' line input asks again for what is no number of a single.
+    ("thermometry", {"kbar": float("inf")}, "kbar: inf is too large for a single"),
+    ("thermometry", {"kbar": float("nan")}, "kbar: nan is not a number"),
+    ("thermometry", {"kbar": "high"}, "kbar: 'high' is not a number"),
+    # A pressure the program takes, but its bar overflow before the first pair.
+    ("thermometry", {"kbar": 1e36}, "kbar: overflow (error 6 in line 3100)"),
+    ("formula", {"oxygens": -1}, "oxygens: no formula has a negative number of oxygens"),
+    ("formula", {"oxygens": 1e39}, "oxygens: 1e+39 is too large for a single"),
+    ("formula", {"oxygens": 4, "cations": 0}, "cations: a formula by charge balance needs a number of cations above 0"),
+    ("iron_partition", {"rule": "ratio", "ratio": 1.5}, "ratio: the iron ratio lies from 0 to 1"),
+    ("projection", {"olivine": [1.0, np.inf]}, "olivine: inf is too large for a single"),
+    ("mineral_matrix", {"rock": {"*LA": 10.0}, "fraction": 1e39}, "fraction: 1e+39 is too large for a single"),
+    ("mineral_matrix", {"rock": {"*LA": np.inf}, "fraction": 0.1}, "rock *LA: inf is too large for a single"),
+    ("ree", {"chondrite": [np.nan] * 13}, "chondrite: nan is not a number"),
+])
+def test_an_argument_the_program_refuses_is_refused_by_name(name, args, fault):
+    with pytest.raises(ValueError, match=re.escape(fault)):
+        getattr(tessera, name)(random_majors(2), **args)
+
+
+def test_the_limits_the_programs_take_are_taken():
+    assert (tessera.formula(random_majors(2), 0)["SI"] == 0).all()  # 0 oxygens: a page of zeros
+    pairs = tessera.read(SAMPLES / "FSPPAIRS.DAT")
+    assert tessera.thermometry(pairs, kbar=-2)["reason"].isna().all()  # any pressure typed is computed

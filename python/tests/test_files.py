@@ -101,6 +101,11 @@ def test_a_new_code_gets_its_code_line_and_a_known_code_is_placed_by_its_own(dem
     (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), "MINX", "sample code \"MINX\" is longer than 3 characters"),
     (pd.DataFrame({"sample": ["X"], "NAME": ["text"]}), "ABC", "column 'NAME' does not hold numbers"),
     (pd.DataFrame({"K2O": [1.0]}), None, "no sample code"),
+    # Names, codes and labels are code page 437 text.
+    (pd.DataFrame({"sample": ["X", "5 €/G"], "K2O": [1.0, 2.0]}), "ABC",
+     'row 1 (5 €/G): sample name "5 €/G" holds €, which has no code page 437 form'),
+    (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), "A€", 'row 0 (X): code "A€" holds €'),
+    (pd.DataFrame({"K€O": [1.0]}), "ABC", "column 'K€O': label \"K€O\" holds €, which has no code page 437 form"),
 ])
 def test_a_table_that_cannot_be_a_data_file_is_refused_and_nothing_is_written(demo, frame, code, fault):
     codes = (demo / "CODES").read_bytes()
@@ -129,3 +134,25 @@ def test_a_damaged_file_is_refused_with_what_is_wrong(demo):
     (demo / "CODES").write_bytes(b'1\r\n"XYZSIO2 "\r\n')
     with pytest.raises(ValueError, match='code "MIN" has no code line'):
         tessera.read(demo / "MINERALS.DAT")
+
+
+def test_names_and_labels_are_code_page_437_text_both_ways(demo):
+    # Twelve characters of the code page are twelve bytes of the name: a
+    # longer name is cut between characters.
+    frame = pd.DataFrame({"sample": ["GRÜN Ωµ ±½", "AÄÄÄÄÄÄÄÄÄÄÄÄ"], "MGÖ": [1.0, 2.0], "ÅÉÆÇÑ": [3.0, 4.0]})
+    tessera.write(frame, demo / "CP437.DAT", code="ÇÜÉ")
+    image = (demo / "CP437.DAT").read_bytes()
+    assert b'"GR\x9aN \xea\xe6 \xf1\xab  "' in image and b'"A' + b"\x8e" * 11 + b'"' in image
+    assert (demo / "CODES").read_bytes().endswith(b'"\x80\x9a\x90MG\x99  \x8f\x90\x92\x80\xa5"\r\n')
+    back = tessera.read(demo / "CP437.DAT")
+    assert back["sample"].tolist() == ["GRÜN Ωµ ±½", "AÄÄÄÄÄÄÄÄÄÄÄ"]
+    assert back["code"].tolist() == ["ÇÜÉ"] * 2 and list(back.columns[3:]) == ["MGÖ", "ÅÉÆÇÑ"]
+    # Read and written back, the same bytes; the code page's symbols for the
+    # control bytes too, and 0 as itself.
+    tessera.write(back, demo / "BACK.DAT")
+    assert (demo / "BACK.DAT").read_bytes() == image
+    odd = image.replace(b"GR\x9aN", b"\x01\x7f\x00\xff")
+    (demo / "ODD.DAT").write_bytes(odd)
+    assert tessera.read(demo / "ODD.DAT")["sample"][0] == "☺⌂\x00\xa0 Ωµ ±½"
+    tessera.write(tessera.read(demo / "ODD.DAT"), demo / "BACK.DAT")
+    assert (demo / "BACK.DAT").read_bytes() == odd
