@@ -7,6 +7,8 @@ inline as a vector figure (SVG); ``save`` writes it as the programs' hardcopy
 does: PNG (the raster), SVG or PDF (the drawing, at the picture's pixel size).
 """
 
+import base64
+import html
 import os
 
 import numpy as np
@@ -56,6 +58,14 @@ class Diagram:
 
     def _repr_png_(self):
         return self.png()
+
+    def _repr_html_(self):
+        # The drawing as an image of the page: a notebook's HTML export
+        # passes inline SVG through an HTML cleaner that strips its elements
+        # (nbconvert 6), an image it keeps as it is.
+        data = base64.b64encode(self.svg()).decode("ascii")
+        return (f'<img src="data:image/svg+xml;base64,{data}" alt="{html.escape(self.title)}" '
+                f'width="{self.width}" style="max-width: 100%">')
 
     def _repr_svg_(self):
         # A notebook embeds the figure in its page, where an XML declaration
