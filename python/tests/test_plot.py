@@ -155,8 +155,9 @@ def test_projection_marks_each_point_on_the_labelled_diagram(olivine, plagioclas
 
 @pytest.mark.parametrize("x, y, m, b, line", [
     ([1, 2, 3], [2, 4, 6], 2, 0, "Y = 2.0000 X + 0.0000, R = 1.000"),
+    ([1, 2, 3], [1, 3, 5], 2, -1, "Y = 2.0000 X \u2212 1.0000, R = 1.000"),
     # A point with a NaN is no point.
-    ([1, 2, 3, np.nan], [3, 1, 2, 5], -0.5, 3, "Y = \u22120.5000 X + 3.0000, R = \u22120.500"),
+    ([1, 2, 3, np.nan, 4], [3, 1, 2, 5, np.nan], -0.5, 3, "Y = \u22120.5000 X + 3.0000, R = \u22120.500"),
 ])
 def test_regression_draws_the_points_and_the_fit_with_n_and_r(x, y, m, b, line):
     ax = tessera.plot.regression(x, y)
@@ -199,6 +200,10 @@ def test_a_saved_figure_keeps_its_text(tmp_path):
                           text=True).stdout
     for expected in names(read("SPIDER.DAT")) + ["Sample / primitive mantle (Sun & McDonough 1989)", "Rb", "Yb"]:
         assert expected in text
+    # The fonts are embedded as TrueType, which a drawing program edits as text.
+    fonts = subprocess.run(["pdffonts", str(tmp_path / "spider.pdf")], check=True, capture_output=True,
+                           text=True).stdout
+    assert "TrueType" in fonts and "Type 3" not in fonts
 
 
 def test_matplotlib_is_imported_with_tessera_plot_only():
