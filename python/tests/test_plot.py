@@ -211,3 +211,10 @@ def test_matplotlib_is_imported_with_tessera_plot_only():
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                           env={**os.environ, "MPLBACKEND": "Agg"})
     assert done.returncode == 0, done.stderr
+
+
+def test_the_readme_figure_is_drawn_by_its_script(tmp_path):
+    script = SAMPLES.parent / "docs" / "make_figure.py"
+    done = subprocess.run([sys.executable, str(script), str(tmp_path / "figure.png")], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert (tmp_path / "figure.png").read_bytes().startswith(b"\x89PNG")
