@@ -71,6 +71,12 @@ def _names(frame):
     return [str(i) for i in frame.index]
 
 
+def _legend(ax, **options):
+    """The legend of what was drawn (none when nothing was)."""
+    if ax.get_legend_handles_labels()[0]:
+        ax.legend(**{"fontsize": "small", **options})
+
+
 def _left_out(names, reasons):
     """Warns of the analyses left out of a figure, with their reasons."""
     if names:
@@ -116,13 +122,13 @@ def _pattern(frame, reference, elements, ax, style):
     x = np.asarray(present, dtype=float)
     for row, name in enumerate(names):
         if not failed[row]:
-            ax.plot(x, values[row], label=name, **{**_LINE, **style})
+            ax.plot(x, values[row], **{"label": name, **_LINE, **style})
     _left_out([n for n, f in zip(names, failed) if f], normalized["reason"].dropna().astype(str).tolist())
     ax.set_yscale("log", nonpositive="mask")
     ax.set_xticks(range(len(elements)), [_symbol(e) for e in elements])
     ax.set_xlim(-0.5, len(elements) - 0.5)
     ax.set_ylabel(f"Sample / {reference_label(reference)}")
-    ax.legend(fontsize="small", ncol=1 + (len(names) - 1) // 16 if names else 1)
+    _legend(ax, ncol=1 + (len(ax.get_legend_handles_labels()[1]) - 1) // 16)
     return ax
 
 
@@ -154,12 +160,12 @@ def early_late(early, late, ax=None, **style):
     width = 0.8 / max(len(values), 1)
     x = np.arange(len(EARLY_LATE), dtype=float)
     for k, (heights, name) in enumerate(zip(values, pairs)):
-        ax.bar(x - 0.4 + width * (k + 0.5), heights, width, bottom=1, label=name, **style)
+        ax.bar(x - 0.4 + width * (k + 0.5), heights, width, bottom=1, **{"label": name, **style})
     ax.axhline(1, color="0.4", linewidth=0.8)
     ax.set_xticks(x, [_symbol(e) for e in EARLY_LATE], fontsize="small")
     ax.set_xlim(-0.6, len(EARLY_LATE) - 0.4)
     ax.set_ylabel("Early / late")
-    ax.legend(fontsize="small")
+    _legend(ax)
     return ax
 
 
@@ -194,15 +200,14 @@ def projection(frame, olivine=0, plagioclase=0, ax=None, **style):
     drawn = np.isfinite(points).all(axis=1)
     for row, name in enumerate(names):
         if drawn[row]:
-            ax.plot(points[row, :1], points[row, 1:], label=name, **{"linestyle": "none", "marker": "o", **style})
+            ax.plot(points[row, :1], points[row, 1:], **{"label": name, "linestyle": "none", "marker": "o", **style})
     reasons = [str(r) if pd.notna(r) else str(k) for r, k in zip(projected["reason"], projected["kind"])]
     _left_out([n for n, d in zip(names, drawn) if not d], [r for r, d in zip(reasons, drawn) if not d])
     ax.set_aspect("equal")
     ax.set_xlim(-15, 190)
     ax.set_ylim(-12, 110)
     ax.axis("off")
-    if drawn.any():
-        ax.legend(fontsize="small", loc="upper right")
+    _legend(ax, loc="upper right")
     return ax
 
 
@@ -227,12 +232,12 @@ def regression(x, y, ax=None, **style):
     m, b = np.float32(fit["m"]), np.float32(fit["b"])
     ends = np.array([fit["min_x"], fit["max_x"]], dtype=np.float32)
     ax = _axes(ax)
-    ax.plot(xs, ys, label=f"N = {fit['n']}", **{"linestyle": "none", "marker": "o", **style})
+    ax.plot(xs, ys, **{"label": f"N = {fit['n']}", "linestyle": "none", "marker": "o", **style})
     sign = "+" if b >= 0 else "\u2212"
     ax.plot(ends, m * ends + b, color="black", linewidth=1,
             label=f"Y = {m:.4f} X {sign} {abs(b):.4f}, R = {fit['r']:.3f}".replace("-", "\u2212"))
     for name, axis in ((getattr(x, "name", None), ax.set_xlabel), (getattr(y, "name", None), ax.set_ylabel)):
         if name is not None:
             axis(str(name))
-    ax.legend(fontsize="small")
+    _legend(ax)
     return ax
