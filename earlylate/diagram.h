@@ -6,7 +6,7 @@
 #pragma once
 
 #include "earlylate/earlylate.h"
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 
 namespace tessera::earlylate {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::earlylate {
 

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "earlylate/diagram.h"
-#include "framework/analysis.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "graphics/test_art.h"
+#include "core/analysis.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "canvas/test_art.h"
 
 namespace tessera::earlylate {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "earlylate/earlylate.h"
 #include "earlylate/program.h"
-#include "framework/datafile.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "canvas/test_art.h"
 #include "tests/harness.h"
 
 namespace tessera::earlylate {

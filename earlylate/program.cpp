@@ -4,7 +4,7 @@
 
 #include "earlylate/diagram.h"
 #include "earlylate/earlylate.h"
-#include "framework/reminders.h"
+#include "graphics/reminders.h"
 #include "graphics/plot.h"
 
 namespace tessera::earlylate {

@@ -3,7 +3,7 @@
 // the EGA screen; a single pick is compared with itself.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::earlylate {
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstddef>
 
-#include "framework/checked.h"
-#include "framework/mbf.h"
+#include "core/checked.h"
+#include "core/mbf.h"
 
 namespace tessera::elements {
 

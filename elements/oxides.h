@@ -19,9 +19,9 @@
 #include <string>
 #include <type_traits>
 
-#include "framework/analysis.h"
-#include "framework/checked.h"
-#include "framework/platform/failure.h"
+#include "core/analysis.h"
+#include "core/checked.h"
+#include "core/failure.h"
 
 namespace tessera::elements {
 
@@ -34,7 +34,7 @@ std::array<float, N> amounts_of(const CurrentAnalysis& a, const std::array<Entry
   return amounts;
 }
 
-// The routines below take the values as float, or as Lanes (framework/lanes.h)
+// The routines below take the values as float, or as Lanes (core/lanes.h)
 // to compute several analyses side by side with the same arithmetic.
 
 // The oxygen proportion of each entry: amount x oxygen factor, or amount /

@@ -1,6 +1,6 @@
 #include "elements/rare_earths.h"
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::elements {
 

@@ -1,23 +1,13 @@
 #include "exchange/csv.h"
+#include "core/text.h"
 
 #include <charconv>
 #include <optional>
 #include <system_error>
 
-#include "framework/mbf.h"
+#include "core/mbf.h"
 
 namespace tessera::exchange {
-
-namespace {
-
-std::string trimmed(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-}  // namespace
 
 std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std::string& file,
                                                 std::vector<int>* rows_at) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "exchange/table.h"
-#include "framework/datafile.h"
+#include "core/datafile.h"
 
 namespace tessera::exchange {
 

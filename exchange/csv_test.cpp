@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/codes.h"
-#include "framework/mbf.h"
+#include "core/codes.h"
+#include "core/mbf.h"
 #include "tests/harness.h"
 
 namespace tessera::exchange {

@@ -1,20 +1,14 @@
 #include "exchange/table.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <map>
 
-#include "framework/codes.h"
+#include "core/codes.h"
 
 namespace tessera::exchange {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 std::string padded(std::string s, std::size_t n) {
   s.resize(n, ' ');

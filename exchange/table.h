@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/datafile.h"
+#include "core/datafile.h"
 
 namespace tessera::exchange {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "exchange/csv.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/failure.h"
+#include "platform/files.h"
 
 namespace {
 

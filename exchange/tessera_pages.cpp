@@ -2,7 +2,7 @@
 //
 //   tessera-pages LPT1.PRN OUT.PDF
 //
-// The pages are laid out as the printer printed them (framework/platform/
+// The pages are laid out as the printer printed them (platform/
 // printed_pages.h).  A file that cannot be read, prints no page or cannot be
 // made into a PDF ends with one line on standard error, status 2, and no
 // file written.
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
-#include "framework/platform/printed_pages.h"
+#include "core/failure.h"
+#include "platform/files.h"
+#include "platform/printed_pages.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "feldspar/report.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/format.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/format.h"
 
 namespace tessera::feldspar {
 namespace {

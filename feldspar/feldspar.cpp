@@ -1,7 +1,7 @@
 #include "feldspar/feldspar.h"
 
-#include "framework/checked.h"
-#include "framework/mbf.h"
+#include "core/checked.h"
+#include "core/mbf.h"
 
 namespace tessera::feldspar {
 

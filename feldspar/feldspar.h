@@ -11,7 +11,7 @@
 #include <array>
 #include <string_view>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::feldspar {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::feldspar {
 namespace {

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "feldspar/program.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/format.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/format.h"
 #include "tests/harness.h"
 
 namespace tessera::feldspar {

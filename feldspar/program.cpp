@@ -7,7 +7,7 @@
 #include "feldspar/feldspar.h"
 #include "feldspar/report.h"
 #include "feldspar/thermometry.h"
-#include "framework/storage.h"
+#include "shell/storage.h"
 
 namespace tessera::feldspar {
 

@@ -5,7 +5,7 @@
 // restart through work files.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::feldspar {
 

@@ -1,6 +1,6 @@
 #include "feldspar/report.h"
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::feldspar {
 

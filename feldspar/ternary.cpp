@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "framework/checked.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/failure.h"
 
 namespace tessera::feldspar {
 

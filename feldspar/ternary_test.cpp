@@ -7,7 +7,7 @@
 
 #include "feldspar/feldspar.h"
 #include "feldspar/thermometry.h"
-#include "framework/platform/failure.h"
+#include "core/failure.h"
 
 namespace tessera::feldspar {
 namespace {

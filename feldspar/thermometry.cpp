@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "framework/checked.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/failure.h"
 
 namespace tessera::feldspar {
 

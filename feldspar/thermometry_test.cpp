@@ -9,9 +9,9 @@
 #include <cmath>
 #include <functional>
 
-#include "framework/format.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/format.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::feldspar {
 namespace {

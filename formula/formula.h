@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "elements/oxides.h"
-#include "framework/checked.h"
+#include "core/checked.h"
 
 namespace tessera::formula {
 
@@ -49,7 +49,7 @@ using Result = BasicResult<float>;
 // sum of 0 throws ProgramError 11 (division by zero); an overflow, 6.
 Result compute(const std::array<float, kOxides>& amounts, float oxygens);
 
-// The same computation on float or on Lanes (framework/lanes.h): compute()
+// The same computation on float or on Lanes (core/lanes.h): compute()
 // is its float form, and on Lanes each lane is the float result of its
 // analysis.
 // The oxide total's order (not the printed one).

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/format.h"
-#include "framework/platform/failure.h"
+#include "core/format.h"
+#include "core/failure.h"
 
 namespace tessera::formula {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formula/program.h"
-#include "framework/datafile.h"
+#include "core/datafile.h"
 #include "tests/harness.h"
 
 namespace tessera {

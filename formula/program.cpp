@@ -2,7 +2,7 @@
 
 #include "elements/oxides.h"
 #include "formula/formula.h"
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::formula {
 

@@ -2,7 +2,7 @@
 // is chosen and prints one formula page per analysis.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::formula {
 

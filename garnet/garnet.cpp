@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/checked.h"
+#include "core/checked.h"
 #include "elements/oxides.h"
 
 namespace tessera::garnet {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::garnet {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "framework/datafile.h"
+#include "core/datafile.h"
 #include "garnet/garnet.h"
 #include "garnet/page.h"
 #include "garnet/program.h"

@@ -1,6 +1,6 @@
 #include "garnet/page.h"
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::garnet {
 

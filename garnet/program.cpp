@@ -1,6 +1,6 @@
 #include "garnet/program.h"
 
-#include "framework/storage.h"
+#include "shell/storage.h"
 #include "garnet/garnet.h"
 #include "garnet/page.h"
 

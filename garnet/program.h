@@ -3,7 +3,7 @@
 // request, stores the end-member percentages of the batch as "GEM" records.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::garnet {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 
 namespace tessera {
 

@@ -18,10 +18,10 @@
 
 #include <string>
 
-#include "framework/keyboard.h"
-#include "framework/platform/keys.h"
-#include "framework/screen.h"
-#include "graphics/canvas.h"
+#include "shell/keyboard.h"
+#include "platform/keys.h"
+#include "shell/screen.h"
+#include "canvas/canvas.h"
 
 namespace tessera {
 

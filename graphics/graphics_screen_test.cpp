@@ -9,13 +9,13 @@
 
 #include <unistd.h>
 
-#include "framework/platform/files.h"
-#include "framework/platform/printer_port.h"
-#include "framework/printer.h"
-#include "framework/screen.h"
+#include "platform/files.h"
+#include "platform/printer_port.h"
+#include "shell/printer.h"
+#include "shell/screen.h"
 #include "graphics/hardcopy.h"
 #include "graphics/plot.h"
-#include "graphics/test_art.h"
+#include "canvas/test_art.h"
 
 namespace tessera {
 namespace {

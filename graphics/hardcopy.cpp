@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/platform/files.h"
-#include "framework/platform/vector.h"
+#include "platform/files.h"
+#include "platform/vector.h"
 
 namespace tessera {
 namespace {

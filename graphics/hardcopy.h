@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/platform/picture.h"
+#include "core/picture.h"
 
 namespace tessera {
 

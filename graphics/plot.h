@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/keys.h"
-#include "framework/printer.h"
-#include "framework/screen.h"
+#include "platform/keys.h"
+#include "shell/printer.h"
+#include "shell/screen.h"
 #include "graphics/graphics_screen.h"
 
 namespace tessera {

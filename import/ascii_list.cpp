@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/numbers.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
-#include "framework/text.h"
+#include "core/numbers.h"
+#include "core/mbf.h"
+#include "core/failure.h"
+#include "core/text.h"
 
 namespace tessera::import {
 

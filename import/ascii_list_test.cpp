@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/mbf.h"
+#include "core/mbf.h"
 
 namespace tessera::import {
 namespace {

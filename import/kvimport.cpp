@@ -1,5 +1,5 @@
 // KVIMPORT: conversion of ASCII analysis lists into analysis data files.
-#include "framework/platform/platform.h"
+#include "platform/platform.h"
 #include "import/program.h"
 
 int main(int argc, char** argv) {

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 #include "import/program.h"
 #include "tests/harness.h"
 

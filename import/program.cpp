@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/format.h"
-#include "framework/keyboard.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
-#include "framework/shell.h"
-#include "framework/storage.h"
+#include "core/format.h"
+#include "shell/keyboard.h"
+#include "core/mbf.h"
+#include "core/failure.h"
+#include "platform/files.h"
+#include "shell/shell.h"
+#include "shell/storage.h"
 #include "import/ascii_list.h"
 
 namespace tessera::import {

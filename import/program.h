@@ -7,7 +7,7 @@
 // before any target file is created.
 #pragma once
 
-#include "framework/platform/platform.h"
+#include "platform/platform.h"
 
 namespace tessera::import {
 

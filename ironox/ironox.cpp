@@ -1,8 +1,8 @@
 #include "ironox/ironox.h"
 
-#include "framework/checked.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::ironox {
 

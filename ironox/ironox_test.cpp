@@ -6,8 +6,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 // Expected values come from a separate single-precision reference (every
 // operation rounded to float in the written order), printed to 9 significant

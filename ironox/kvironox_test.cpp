@@ -6,9 +6,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
 #include "ironox/ironox.h"
 #include "ironox/program.h"
 #include "tests/harness.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/storage.h"
+#include "shell/storage.h"
 #include "ironox/ironox.h"
 
 namespace tessera::ironox {

@@ -1,6 +1,6 @@
 #include "ironox/program.h"
 
-#include "framework/storage.h"
+#include "shell/storage.h"
 #include "ironox/ironox.h"
 #include "ironox/page.h"
 

@@ -3,7 +3,7 @@
 // computed iron, and stores every processed analysis as a "WRM" record.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::ironox {
 

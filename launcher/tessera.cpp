@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/files.h"
-#include "framework/platform/platform.h"
-#include "framework/platform/process.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/process.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the runs before it.
 #include <gtest/gtest.h>
 
-#include "framework/datafile.h"
+#include "core/datafile.h"
 #include "matrix/program.h"
 #include "tests/harness.h"
 

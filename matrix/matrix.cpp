@@ -1,7 +1,7 @@
 #include "matrix/matrix.h"
 
-#include "framework/checked.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/failure.h"
 
 namespace tessera::matrix {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::matrix {
 

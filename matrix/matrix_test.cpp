@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/platform/failure.h"
+#include "core/failure.h"
 
 // Expected coefficients come from a separate single-precision reference
 // (every operation rounded to float in the written order), printed to 9

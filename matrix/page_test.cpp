@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::matrix {
 namespace {

@@ -2,7 +2,7 @@
 // batch and prints the correlation coefficients of all pairs of columns.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::matrix {
 

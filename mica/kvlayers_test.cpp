@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "framework/datafile.h"
+#include "core/datafile.h"
 #include "mica/mica.h"
 #include "mica/page.h"
 #include "mica/program.h"

@@ -1,6 +1,6 @@
 #include "mica/mica.h"
 
-#include "framework/checked.h"
+#include "core/checked.h"
 #include "elements/oxides.h"
 
 namespace tessera::mica {

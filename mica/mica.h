@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 
 namespace tessera::mica {
 

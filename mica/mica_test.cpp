@@ -9,9 +9,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/platform/failure.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/failure.h"
 #include "tests/harness.h"
 
 namespace tessera::mica {

@@ -1,6 +1,6 @@
 #include "mica/program.h"
 
-#include "framework/storage.h"
+#include "shell/storage.h"
 #include "mica/mica.h"
 #include "mica/page.h"
 

@@ -3,7 +3,7 @@
 // batch as "CAT" records.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::mica {
 

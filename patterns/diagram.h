@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements/normalize.h"
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 #include "graphics/display_profile.h"
 
 namespace tessera::patterns {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 #include "graphics/display_profile.h"
 #include "graphics/graphics_screen.h"
 #include "graphics/plot.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::patterns {
 

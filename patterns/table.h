@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/printer.h"
+#include "shell/printer.h"
 
 namespace tessera::patterns {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 #include "projection/projection.h"
 
 namespace tessera::projection {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/datafile.h"
-#include "graphics/canvas.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "canvas/canvas.h"
+#include "canvas/test_art.h"
 #include "projection/diagram.h"
 #include "projection/program.h"
 #include "tests/harness.h"

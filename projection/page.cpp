@@ -1,6 +1,6 @@
 #include "projection/page.h"
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::projection {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/format.h"
-#include "framework/reminders.h"
+#include "core/format.h"
+#include "graphics/reminders.h"
 #include "graphics/plot.h"
 #include "projection/diagram.h"
 #include "projection/page.h"

@@ -3,7 +3,7 @@
 // points of the run on the rhombic diagram, CGA.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::projection {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "framework/analysis.h"
-#include "framework/checked.h"
+#include "core/analysis.h"
+#include "core/checked.h"
 
 namespace tessera::projection {
 

@@ -14,12 +14,12 @@
 #include <functional>
 #include <sstream>
 
-#include "framework/analysis.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
-#include "graphics/test_art.h"
+#include "core/analysis.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "core/failure.h"
+#include "canvas/test_art.h"
 #include "projection/diagram.h"
 #include "projection/page.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 #include "rareearth/profile.h"
 #include "rareearth/ree.h"
 

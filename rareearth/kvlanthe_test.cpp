@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "canvas/test_art.h"
 #include "rareearth/program.h"
 #include "rareearth/ree.h"
 #include "tests/harness.h"
@@ -143,6 +143,8 @@ struct FrameCase {
   const DisplayProfile* profile;
   int height, decade, cell_height, one_row, radius;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.build; }
 
 class Frames : public Kvlanthe, public ::testing::WithParamInterface<FrameCase> {};
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/format.h"
+#include "core/format.h"
 #include "patterns/program.h"
 #include "patterns/table.h"
 #include "rareearth/diagram.h"

@@ -4,7 +4,7 @@
 // both builds; the display profile says which.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 #include "rareearth/profile.h"
 
 namespace tessera::rareearth {

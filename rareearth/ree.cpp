@@ -1,8 +1,8 @@
 #include "rareearth/ree.h"
 
 #include "elements/normalize.h"
-#include "framework/checked.h"
-#include "framework/mbf.h"
+#include "core/checked.h"
+#include "core/mbf.h"
 
 namespace tessera::rareearth {
 

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <functional>
 
-#include "framework/platform/failure.h"
-#include "framework/analysis.h"
-#include "graphics/test_art.h"
+#include "core/failure.h"
+#include "core/analysis.h"
+#include "canvas/test_art.h"
 #include "rareearth/diagram.h"
 
 namespace tessera::rareearth {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::regression {
 

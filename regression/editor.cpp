@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/format.h"
-#include "framework/keyboard.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
+#include "core/format.h"
+#include "shell/keyboard.h"
+#include "core/failure.h"
+#include "platform/files.h"
 #include "regression/edit_lines.h"
 #include "stacklang/subfile.h"
 

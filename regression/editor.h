@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::regression {
 

@@ -13,7 +13,7 @@
 
 #include <span>
 
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 #include "regression/regression.h"
 
 namespace tessera::regression {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/datafile.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "canvas/test_art.h"
 #include "regression/fit_plot.h"
 #include "regression/program.h"
 #include "stacklang/subfile.h"

@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "framework/codes.h"
-#include "framework/format.h"
-#include "framework/platform/failure.h"
-#include "framework/reminders.h"
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/failure.h"
+#include "graphics/reminders.h"
 #include "graphics/graphics_screen.h"
 #include "regression/editor.h"
 #include "regression/fit_plot.h"

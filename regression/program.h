@@ -6,7 +6,7 @@
 // own, and starts afresh after each regression.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 
 namespace tessera::regression {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/checked.h"
-#include "framework/format.h"
-#include "framework/numbers.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/format.h"
+#include "core/numbers.h"
+#include "core/failure.h"
 
 namespace tessera::regression {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
-#include "framework/codes.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
+#include "core/codes.h"
+#include "core/failure.h"
+#include "platform/files.h"
 
 namespace tessera::demo {
 

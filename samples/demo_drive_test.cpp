@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "framework/codes.h"
-#include "framework/platform/failure.h"
+#include "core/codes.h"
+#include "core/failure.h"
 #include "tests/harness.h"
 
 namespace tessera::demo {

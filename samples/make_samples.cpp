@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "framework/platform/files.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "platform/files.h"
 #include "stacklang/subfile.h"
 
 using tessera::AnalysisRecord;

@@ -3,7 +3,7 @@
 // Usage: refresh_demo SAMPLES_DIR DEMO_DIR
 #include <cstdio>
 
-#include "framework/platform/failure.h"
+#include "core/failure.h"
 #include "samples/demo_drive.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 #include "spider/profile.h"
 #include "spider/spider.h"
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "elements/normalize.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "graphics/test_art.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "canvas/test_art.h"
 #include "spider/program.h"
 #include "spider/spider.h"
 #include "tests/harness.h"

@@ -1,6 +1,6 @@
 #include "spider/profile.h"
 
-#include "framework/reminders.h"
+#include "graphics/reminders.h"
 
 namespace tessera::spider {
 

@@ -4,7 +4,7 @@
 // display profile says which.
 #pragma once
 
-#include "framework/shell.h"
+#include "shell/shell.h"
 #include "spider/profile.h"
 
 namespace tessera::spider {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "framework/analysis.h"
-#include "framework/checked.h"
-#include "framework/platform/failure.h"
+#include "core/analysis.h"
+#include "core/checked.h"
+#include "core/failure.h"
 
 namespace tessera::spider {
 

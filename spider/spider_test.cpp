@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "framework/analysis.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/analysis.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::spider {
 namespace {

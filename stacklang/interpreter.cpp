@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "framework/checked.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/checked.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::stacklang {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/analysis.h"
+#include "core/analysis.h"
 #include "stacklang/subroutine.h"
 
 namespace tessera::stacklang {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <functional>
 
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::stacklang {
 namespace {

@@ -1,6 +1,6 @@
 #include "stacklang/trace.h"
 
-#include "framework/format.h"
+#include "core/format.h"
 
 namespace tessera::stacklang {
 

@@ -25,7 +25,7 @@
 #include <map>
 #include <thread>
 
-#include "framework/datafile.h"
+#include "core/datafile.h"
 #include "tests/harness.h"
 
 namespace tessera {

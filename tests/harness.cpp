@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "framework/codes.h"
-#include "framework/datafile.h"
+#include "core/codes.h"
+#include "core/datafile.h"
 
 namespace tessera::testing {
 

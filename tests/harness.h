@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/analysis.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/headless.h"
-#include "framework/platform/keys.h"
-#include "framework/platform/picture.h"
-#include "framework/platform/printer_port.h"
-#include "framework/shell.h"
+#include "core/analysis.h"
+#include "core/failure.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "core/picture.h"
+#include "platform/printer_port.h"
+#include "shell/shell.h"
 
 namespace tessera::testing {
 

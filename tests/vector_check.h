@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/picture.h"
+#include "core/picture.h"
 #include "tests/harness.h"
 
 namespace tessera::testing {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/datafile.h"
-#include "framework/mbf.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
 #include "import/ascii_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "earlylate/earlylate.h"
+#include "core/text.h"
 #include "elements/reference_sets.h"
 #include "elements/rare_earths.h"
 #include "feldspar/feldspar.h"
 #include "feldspar/thermometry.h"
 #include "formula/formula.h"
-#include "framework/analysis.h"
-#include "framework/mbf.h"
+#include "core/analysis.h"
+#include "core/mbf.h"
 #include "garnet/garnet.h"
 #include "ironox/ironox.h"
 #include "matrix/matrix.h"
@@ -37,13 +38,6 @@ namespace tessera::python {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-std::string trimmed(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 // The first word of a printed template such as "           SI  ##.###".
 std::string label_of_template(std::string_view tmpl) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "earlylate/diagram.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/picture.h"
-#include "framework/platform/vector.h"
-#include "graphics/canvas.h"
-#include "graphics/font.h"
+#include "core/failure.h"
+#include "core/picture.h"
+#include "platform/vector.h"
+#include "canvas/canvas.h"
+#include "canvas/font.h"
 #include "projection/diagram.h"
 #include "python/src/bindings.h"
 #include "python/src/rows.h"

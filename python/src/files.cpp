@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "exchange/table.h"
-#include "framework/codes.h"
-#include "framework/datafile.h"
-#include "framework/mbf.h"
-#include "framework/platform/failure.h"
-#include "framework/platform/files.h"
+#include "core/codes.h"
+#include "core/datafile.h"
+#include "core/mbf.h"
+#include "core/failure.h"
+#include "platform/files.h"
 #include "python/src/bindings.h"
 #include "python/src/rows.h"
 

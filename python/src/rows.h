@@ -31,8 +31,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/lanes.h"
-#include "framework/platform/failure.h"
+#include "core/lanes.h"
+#include "core/failure.h"
 
 namespace tessera::python {
 
@@ -157,7 +157,7 @@ class RowOut {
   std::int64_t rows_, row_;
 };
 
-// Where kLanes rows side by side write their figures (framework/lanes.h).
+// Where kLanes rows side by side write their figures (core/lanes.h).
 class LanesOut {
  public:
   LanesOut(float* figures, std::int64_t rows, std::int64_t row) : figures_(figures), rows_(rows), row_(row) {}

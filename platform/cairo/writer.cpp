@@ -1,0 +1,442 @@
+// The writer library: pictures as SVG or PDF and printed pages as PDF, with
+// cairo.  The only code of the suite that links cairo; platform/
+// vector.cpp loads it when a vector file is first asked for.
+//
+// Pictures.  The page is the picture's pixel size, one unit a pixel, painted
+// black, then the shapes in order, each cut to its clip rectangle: points as
+// filled pixels, lines as strokes one unit wide with square ends from pixel
+// centre to pixel centre, ellipses as outlines one unit wide, glyph cells as
+// their background filled and the set bits filled over it.  The glyph
+// bitmaps become a font of their own (one glyph per distinct bitmap), so an
+// SVG defines each character shape once and uses it wherever it stands, and
+// a PDF holds them as one small font.  Runs of shapes of one kind, colour
+// and clip are drawn as one path.
+//
+// Pages.  8.5 by 11 inches with a quarter-inch margin all round: the 8-inch
+// line fills the width, and the 66 lines fill the height (a little closer
+// than six to the inch).  Characters are DejaVu Sans Mono, 10 to the inch in
+// normal print and 16.5 to the inch (narrower, the same height) in condensed
+// print, as the printer made them.
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cairo/writer_abi.h"
+
+#define TESSERA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace tessera {
+namespace {
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct FaceDeleter {
+  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+using Face = std::unique_ptr<cairo_font_face_t, FaceDeleter>;
+
+// Ends the drawing and finishes the surface (its bytes are complete after
+// it); false with the first failure of either.
+bool finish(Context cr, cairo_surface_t* surface, std::string* error) {
+  cairo_status_t status = cairo_status(cr.get());
+  cr.reset();
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  *error = std::string("cairo: ") + cairo_status_to_string(status);
+  return false;
+}
+
+// ---------------------------------------------------------------- pictures
+
+// The distinct glyph bitmaps of a picture, numbered in the order they first
+// occur: the glyphs of the picture's own font.  The font face owns them, as
+// cairo draws the glyphs when the surface is finished.
+struct Bitmaps {
+  using Bitmap = std::pair<int, std::array<std::uint8_t, 16>>;  // rows, bits
+  std::vector<Bitmap> glyphs;
+  std::map<Bitmap, unsigned long> index;
+
+  unsigned long of(const Shape& s) {
+    auto [it, added] = index.try_emplace({s.rows, s.bits}, glyphs.size());
+    if (added) glyphs.push_back(it->first);
+    return it->second;
+  }
+};
+
+const cairo_user_data_key_t kBitmapsKey{};
+
+// Draws bitmap `glyph` with its top-left corner at the origin, one font unit
+// a pixel: each run of set bits of a row as a rectangle reaching down over
+// the rows below that hold exactly the same run, all filled at once.
+cairo_status_t render_bitmap(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
+                             cairo_text_extents_t* extents) {
+  const auto* bitmaps =
+      static_cast<const Bitmaps*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kBitmapsKey));
+  if (bitmaps == nullptr || glyph >= bitmaps->glyphs.size()) return CAIRO_STATUS_USER_FONT_ERROR;
+  const auto& [rows, bits] = bitmaps->glyphs[glyph];
+  auto run_bits = [](int from, int to) { return static_cast<std::uint8_t>((0xFF >> from) & ~(0xFF >> to)); };
+  std::array<std::uint8_t, 16> left = bits;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 8;) {
+      if (!(left[r] & (0x80 >> c))) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < 8 && (bits[r] & (0x80 >> end))) ++end;
+      // A row below holds the same run when its bits are set and the bits on
+      // either side of it clear.
+      const std::uint8_t run = run_bits(c, end);
+      int depth = 1;
+      while (r + depth < rows && (bits[r + depth] & (run | (run >> 1) | static_cast<std::uint8_t>(run << 1))) == run &&
+             (left[r + depth] & run) == run)
+        left[r + depth] &= static_cast<std::uint8_t>(~run), ++depth;
+      cairo_rectangle(cr, c, r, end - c, depth);
+      c = end;
+    }
+  }
+  cairo_fill(cr);
+  extents->x_bearing = 0;
+  extents->y_bearing = 0;
+  extents->width = 8;
+  extents->height = rows;
+  extents->x_advance = 8;
+  extents->y_advance = 0;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The font's extents, which cairo takes as the bounds of every glyph drawn
+// in it: glyphs hang below their origin, at most 8 by 16 pixels.
+cairo_status_t init_bitmaps(cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* extents) {
+  extents->ascent = 1;
+  extents->descent = 17;
+  extents->height = 18;
+  extents->max_x_advance = 8;
+  extents->max_y_advance = 0;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+class PicturePainter {
+ public:
+  PicturePainter(cairo_t* cr, const Picture& p) : cr_(cr), p_(p), page_{0, 0, p.width - 1, p.height - 1} {}
+
+  void paint() {
+    fill_colour(0);
+    cairo_paint(cr_);
+    cairo_set_line_width(cr_, 1);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    for (const Shape& s : p_.shapes) {
+      if (!joins_batch(s)) flush();
+      add(s);
+    }
+    flush();
+  }
+
+ private:
+  void fill_colour(std::uint8_t index) {
+    const Rgb c = p_.palette[index & 15];
+    cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+  }
+
+  void set_clip(const PixelRect& clip) {
+    if (clip == clip_) return;
+    cairo_reset_clip(cr_);
+    if (!(clip == page_)) {
+      cairo_rectangle(cr_, clip.x1, clip.y1, clip.x2 - clip.x1 + 1, clip.y2 - clip.y1 + 1);
+      cairo_clip(cr_);
+    }
+    clip_ = clip;
+  }
+
+  // Glyph cells of one batch lie on one grid, so two of them overlap only
+  // when they are the same cell; a batch never holds one cell twice, since
+  // its backgrounds are drawn before its characters.
+  static bool on_grid(const Shape& s) {
+    return s.rows > 0 && static_cast<long long>(s.x1) % 8 == 0 && static_cast<long long>(s.y1) % s.rows == 0;
+  }
+
+  // Shapes of one colour and clip join into one batch, painted at once as
+  // one path of points and one of strokes (the order among them cannot
+  // show); glyphs batch only with glyphs.
+  bool joins_batch(const Shape& s) const {
+    if (batch_.empty()) return true;
+    const Shape& first = *batch_.front();
+    if (s.colour != first.colour || !(s.clip == first.clip)) return false;
+    const bool glyph = s.kind == Shape::Kind::kGlyph;
+    if (glyph != (first.kind == Shape::Kind::kGlyph)) return false;
+    if (!glyph) return true;
+    return s.background == first.background && s.rows == first.rows && on_grid(s) && on_grid(first) &&
+           !cells_.count({static_cast<long long>(s.x1), static_cast<long long>(s.y1)});
+  }
+
+  void add(const Shape& s) {
+    batch_.push_back(&s);
+    if (s.kind == Shape::Kind::kGlyph) cells_.insert({static_cast<long long>(s.x1), static_cast<long long>(s.y1)});
+  }
+
+  void flush() {
+    if (batch_.empty()) return;
+    const Shape& first = *batch_.front();
+    set_clip(first.clip);
+    if (first.kind == Shape::Kind::kGlyph) {
+      glyphs();
+    } else {
+      fill_colour(first.colour);
+      bool points = false, strokes = false;
+      for (const Shape* s : batch_) {
+        if (s->kind != Shape::Kind::kPoint) continue;
+        cairo_rectangle(cr_, s->x1, s->y1, 1, 1);
+        points = true;
+      }
+      if (points) cairo_fill(cr_);
+      for (const Shape* s : batch_) {
+        if (s->kind == Shape::Kind::kLine) {
+          cairo_move_to(cr_, s->x1 + 0.5, s->y1 + 0.5);
+          cairo_line_to(cr_, s->x2 + 0.5, s->y2 + 0.5);
+          strokes = true;
+        } else if (s->kind == Shape::Kind::kEllipse) {
+          cairo_save(cr_);
+          cairo_translate(cr_, s->x1 + 0.5, s->y1 + 0.5);
+          cairo_scale(cr_, s->x2, s->y2);
+          cairo_new_sub_path(cr_);
+          cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+          cairo_close_path(cr_);
+          cairo_restore(cr_);
+          strokes = true;
+        }
+      }
+      if (strokes) cairo_stroke(cr_);
+    }
+    batch_.clear();
+    cells_.clear();
+  }
+
+  void glyphs() {
+    const Shape& first = *batch_.front();
+    // The backgrounds, neighbouring cells of a row as one rectangle.
+    std::vector<const Shape*> cells = batch_;
+    std::sort(cells.begin(), cells.end(),
+              [](const Shape* a, const Shape* b) { return std::pair(a->y1, a->x1) < std::pair(b->y1, b->x1); });
+    for (std::size_t i = 0; i < cells.size();) {
+      std::size_t j = i + 1;
+      while (j < cells.size() && cells[j]->y1 == cells[i]->y1 && cells[j]->x1 == cells[j - 1]->x1 + 8) ++j;
+      cairo_rectangle(cr_, cells[i]->x1, cells[i]->y1, 8.0 * static_cast<double>(j - i), first.rows);
+      i = j;
+    }
+    fill_colour(first.background);
+    cairo_fill(cr_);
+
+    std::vector<cairo_glyph_t> shown;
+    cairo_font_face_t* face = font();
+    for (const Shape* s : batch_) {
+      bool blank = true;
+      for (int r = 0; r < s->rows; ++r) blank = blank && s->bits[r] == 0;
+      if (!blank) shown.push_back(cairo_glyph_t{bitmaps_->of(*s), s->x1, s->y1});
+    }
+    if (shown.empty()) return;
+    cairo_set_font_face(cr_, face);
+    cairo_matrix_t unit;
+    cairo_matrix_init_identity(&unit);
+    cairo_set_font_matrix(cr_, &unit);
+    fill_colour(first.colour);
+    cairo_show_glyphs(cr_, shown.data(), static_cast<int>(shown.size()));
+  }
+
+  cairo_font_face_t* font() {
+    if (!font_) {
+      font_.reset(cairo_user_font_face_create());
+      cairo_user_font_face_set_init_func(font_.get(), init_bitmaps);
+      cairo_user_font_face_set_render_glyph_func(font_.get(), render_bitmap);
+      bitmaps_ = new Bitmaps;
+      cairo_font_face_set_user_data(font_.get(), &kBitmapsKey, bitmaps_,
+                                    [](void* b) { delete static_cast<Bitmaps*>(b); });
+    }
+    return font_.get();
+  }
+
+  cairo_t* cr_;
+  const Picture& p_;
+  const PixelRect page_;
+  PixelRect clip_ = page_;
+  std::vector<const Shape*> batch_;
+  std::set<std::pair<long long, long long>> cells_;
+  Face font_;
+  Bitmaps* bitmaps_ = nullptr;  // font_'s
+};
+
+// cairo names the page's group after a count of the surfaces it has made in
+// this process; one name for all keeps the file the same for the same picture.
+void same_surface_name(std::string& svg) {
+  const std::string key = "<g id=\"surface";
+  const std::size_t at = svg.find(key);
+  if (at == std::string::npos) return;
+  std::size_t end = at + key.size();
+  while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9') ++end;
+  svg.replace(at + key.size(), end - at - key.size(), "1");
+}
+
+bool write_picture(const Picture& picture, int format, std::string* out, std::string* error) {
+  if (picture.width <= 0 || picture.height <= 0) {
+    *error = "the picture has no pixels";
+    return false;
+  }
+  Surface surface(format == 0 ? cairo_svg_surface_create_for_stream(append_bytes, out, picture.width, picture.height)
+                              : cairo_pdf_surface_create_for_stream(append_bytes, out, picture.width, picture.height));
+  if (format == 0) {
+    cairo_svg_surface_restrict_to_version(surface.get(), CAIRO_SVG_VERSION_1_1);
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+  } else {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TESSERA");
+  }
+  Context cr(cairo_create(surface.get()));
+  PicturePainter(cr.get(), picture).paint();
+  cairo_show_page(cr.get());
+  if (!finish(std::move(cr), surface.get(), error)) return false;
+  if (format == 0) same_surface_name(*out);
+  return true;
+}
+
+// ---------------------------------------------------------------- pages
+
+constexpr double kPageWidth = 612, kPageHeight = 792;  // points
+constexpr double kMargin = 18;
+constexpr double kLineHeight = (kPageHeight - 2 * kMargin) / kPageLines;
+constexpr double kUnit = (kPageWidth - 2 * kMargin) / kLineUnits;  // points per line unit
+constexpr double kCharacterHeight = 11.5;                          // the em of both pitches
+constexpr double kBaseline = 0.78 * kLineHeight;                   // below the top of a line
+
+const char* const kMonoFile = "DejaVuSansMono.ttf";
+
+// DejaVu Sans Mono from $TESSERA_FONTS or fonts-dejavu-core's directory.
+std::string mono_font_path() {
+  std::vector<std::string> dirs;
+  if (const char* d = std::getenv("TESSERA_FONTS"); d != nullptr && *d != '\0') dirs.push_back(d);
+  dirs.push_back("/usr/share/fonts/truetype/dejavu");
+  for (const std::string& dir : dirs) {
+    const std::string path = dir + "/" + kMonoFile;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  }
+  return {};
+}
+
+// The font of the pages, made once and kept while the library is loaded.
+struct MonoFont {
+  cairo_font_face_t* face = nullptr;
+  double advance = 0;  // of a character, in ems
+  std::string error;
+};
+
+const MonoFont& mono_font() {
+  static const MonoFont font = [] {
+    MonoFont f;
+    const std::string path = mono_font_path();
+    if (path.empty()) {
+      f.error = std::string("the font ") + kMonoFile +
+                " (Debian package fonts-dejavu-core) is not in $TESSERA_FONTS or /usr/share/fonts/truetype/dejavu";
+      return f;
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0 ||
+        FT_Load_Char(face, '0', FT_LOAD_NO_SCALE) != 0 || face->units_per_EM == 0) {
+      f.error = "the font " + path + " cannot be read";
+      return f;
+    }
+    f.advance = static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
+    f.face = cairo_ft_font_face_create_for_ft_face(face, 0);
+    return f;
+  }();
+  return font;
+}
+
+bool write_pages(const std::vector<PrintedPage>& pages, std::string* out, std::string* error) {
+  if (pages.empty()) {
+    *error = "no pages";
+    return false;
+  }
+  const MonoFont& font = mono_font();
+  if (font.face == nullptr) {
+    *error = font.error;
+    return false;
+  }
+  Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, out, kPageWidth, kPageHeight));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TESSERA");
+  Context cr(cairo_create(surface.get()));
+  cairo_set_font_face(cr.get(), font.face);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr.get(), options);
+  cairo_font_options_destroy(options);
+  cairo_matrix_t pitch[2];
+  for (int condensed = 0; condensed < 2; ++condensed) {
+    const double width = (condensed ? kCondensedAdvance : kNormalAdvance) * kUnit;
+    cairo_matrix_init_scale(&pitch[condensed], width / font.advance, kCharacterHeight);
+  }
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  for (const PrintedPage& page : pages) {
+    for (const PrintedRun& run : page.runs) {
+      cairo_set_font_matrix(cr.get(), &pitch[run.condensed ? 1 : 0]);
+      cairo_move_to(cr.get(), kMargin + run.x * kUnit, kMargin + run.line * kLineHeight + kBaseline);
+      cairo_show_text(cr.get(), run.text.c_str());
+    }
+    cairo_show_page(cr.get());
+  }
+  return finish(std::move(cr), surface.get(), error);
+}
+
+}  // namespace
+}  // namespace tessera
+
+TESSERA_EXPORT unsigned tessera_vector_layout() { return tessera::writer_abi::layout(); }
+
+TESSERA_EXPORT bool tessera_vector_picture(const tessera::Picture* picture, int format, std::string* out,
+                                           std::string* error) {
+  try {
+    return tessera::write_picture(*picture, format, out, error);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+}
+
+TESSERA_EXPORT bool tessera_vector_pages(const std::vector<tessera::PrintedPage>* pages, std::string* out,
+                                         std::string* error) {
+  try {
+    return tessera::write_pages(*pages, out, error);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+}

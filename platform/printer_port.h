@@ -1,0 +1,60 @@
+// The printer port: a byte sink standing in for the parallel printer.  Bytes are
+// appended to the file $TESSERA_PRINTER (default LPT1.PRN in the current
+// directory), or, when the setting starts with "|", sent to that command's
+// standard input.  A setting that names a PDF (NAME.PDF, any case) appends
+// the bytes to NAME.PDF.PRN and makes NAME.PDF of all the pages in that file
+// at every form feed and when the port closes (printed_pages.h), so a later
+// run adds its pages and a run that fails keeps the pages printed before.
+// A port that cannot be written throws PortFailure: error 25 (device fault)
+// when it cannot be opened, 57 (device I/O error) when a write fails, with how
+// many of the bytes reached the printer before the failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/failure.h"
+
+namespace tessera {
+
+// A failing port: the classic number, and how many of the bytes handed to
+// send() the printer took before it failed.
+struct PortFailure : ProgramError {
+  std::size_t sent = 0;
+};
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual void send(std::string_view bytes) = 0;
+};
+
+class HostPrinterPort : public PrinterPort {
+ public:
+  // `target` empty takes $TESSERA_PRINTER, else "LPT1.PRN".
+  explicit HostPrinterPort(std::string target = {});
+  ~HostPrinterPort() override;
+  HostPrinterPort(const HostPrinterPort&) = delete;
+  HostPrinterPort& operator=(const HostPrinterPort&) = delete;
+  // Writes the bytes straight through (one system call for a page), so the
+  // count of bytes taken is exact.
+  void send(std::string_view bytes) override;
+
+ private:
+  void open();
+  std::string target_;
+  std::string pdf_;  // the PDF made of the pages, when the setting names one
+  std::FILE* pipe_ = nullptr;  // a "|command" printer
+  int fd_ = -1;
+};
+
+// Records the bytes, for tests.
+class MemoryPrinterPort : public PrinterPort {
+ public:
+  void send(std::string_view b) override { bytes.append(b); }
+  std::string bytes;
+};
+
+}  // namespace tessera
