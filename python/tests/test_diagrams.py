@@ -2,6 +2,7 @@
 the analyses a diagram leaves out.  (Each diagram's PNG and SVG are compared
 byte for byte with its program's pictures in test_programs.py.)"""
 
+import re
 import shutil
 import subprocess
 
@@ -48,9 +49,13 @@ def test_the_pdf_renders_as_the_raster(diagram, tmp_path):
 
 
 def test_a_diagram_saves_as_png_svg_or_pdf_only(diagram, tmp_path):
+    def undated(data):
+        # A PDF carries the second it was made in.
+        return re.sub(rb"/CreationDate \(D:\d+Z\)", b"", data)
+
     for kind in ("png", "svg", "pdf"):
         diagram.save(tmp_path / f"ree.{kind}")
-        assert (tmp_path / f"ree.{kind}").read_bytes() == getattr(diagram, kind)()
+        assert undated((tmp_path / f"ree.{kind}").read_bytes()) == undated(getattr(diagram, kind)())
     with pytest.raises(ValueError, match=".png, .svg or .pdf"):
         diagram.save(tmp_path / "ree.gif")
     assert not (tmp_path / "ree.gif").exists()
