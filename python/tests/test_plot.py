@@ -107,8 +107,12 @@ def test_an_analysis_the_computation_gives_nothing_for_is_left_out_and_named():
 ])
 def test_the_axis_names_the_reference_set_and_its_source(reference, label):
     assert tessera.plot.reference_label(reference) == label
+
+
+def test_an_unknown_reference_set_is_refused_before_a_figure_is_made():
     with pytest.raises(ValueError, match="tessera.references"):
         tessera.plot.ree(read("REE.DAT"), reference="CI_XX")
+    assert plt.get_fignums() == []
 
 
 def test_early_late_bars_are_the_comparison_from_the_ratio_one():
