@@ -1,4 +1,4 @@
-// Speed of the framework's file handling and of a whole headless formula run:
+// Speed of the shell's file handling and of a whole headless formula run:
 //   DataFileRead/Write  a 100-record analysis data file of 13 values each
 //   FormulaRun          kvoxynrm from start to exit over 100 analyses, in
 //                       process (the real binary is timed by tools/measure)

@@ -4,11 +4,11 @@
 // Contract:
 // - While a graphics mode is set, the text screen's character grid is the
 //   grid over the picture: whatever the program writes on the text screen
-//   (print_at here, or the text statements and line input of the framework)
+//   (print_at here, or the text statements and line input of the shell)
 //   is painted into the raster, and a line end on row 24 scrolls text and
 //   picture together.  Switching the mode clears both.
 // - Every key wait in a graphics mode (wait_key here, or any wait of the
-//   framework's keyboard) hands the current picture to the console, which
+//   shell's keyboard) hands the current picture to the console, which
 //   shows it as sixel graphics or writes it as a PNG file, or headless writes
 //   picture-N.png and picture-N.svg.  F12 and PrtSc are the print-screen
 //   key: each writes the picture as the next HARDCOPY-NNN.PNG, .SVG and .PDF

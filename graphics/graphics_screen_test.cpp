@@ -132,7 +132,7 @@ TEST_F(GraphicsScreenTest, PlotSequence) {
 }
 
 TEST_F(GraphicsScreenTest, TextStatementsAndLineInputPaintTheGrid) {
-  // While a graphics mode is set, the framework's own text statements and
+  // While a graphics mode is set, the shell's own text statements and
   // line input write into the picture; every wait shows it, F12 included.
   FakeConsole console({keys::kF12, Key::ch('7'), keys::kEnter});
   Screen screen;

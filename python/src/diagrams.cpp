@@ -1,6 +1,8 @@
 // The diagrams of the programs drawn into memory: the same drawing functions
 // on a canvas of the program's graphics mode, handed back as the picture,
-// which gives its pixels and its files as the programs write them.
+// which gives its pixels and its files as the programs write them; and what
+// figures drawn elsewhere take from the programs' diagrams: the corners of the
+// Di-Ol-Sil diagram and the fit of the regression program's plot.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -19,6 +21,7 @@
 #include "python/src/bindings.h"
 #include "python/src/rows.h"
 #include "rareearth/diagram.h"
+#include "regression/regression.h"
 #include "spider/diagram.h"
 #include "spider/profile.h"
 
@@ -155,6 +158,50 @@ py::dict projection_diagram(const py::array_t<float, py::array::c_style | py::ar
   return drawn(GraphicsMode::kCga, [&](Canvas& g) { projection::draw_diagram(g, p); });
 }
 
+// The corners of the Di-Ol-Sil diagram in its units, as the projection
+// program draws them: the outline runs -SIL, OL, SIL, DI and back; EN is the
+// foot of the tick under the base.
+py::dict projection_corners() {
+  py::dict d;
+  for (auto [name, p] : {std::pair{"-SIL", projection::kNegativeSilVertex}, std::pair{"OL", projection::kOlVertex},
+                         std::pair{"SIL", projection::kSilVertex}, std::pair{"DI", projection::kDiVertex},
+                         std::pair{"EN", projection::kEnTick}})
+    d[name] = py::make_tuple(p.x, p.y);
+  return d;
+}
+
+// The regression program's fit of the points (x[i], y[i]): the least-squares
+// line, the correlation coefficient, means and limits, as its results screen
+// shows them.  Points the program could not fit (all X or all Y equal) are a
+// Python error with the error handler's reason.
+py::dict regression_fit(const py::array_t<float, py::array::c_style | py::array::forcecast>& x,
+                        const py::array_t<float, py::array::c_style | py::array::forcecast>& y) {
+  if (x.ndim() != 1 || y.ndim() != 1 || x.shape(0) != y.shape(0))
+    throw py::value_error("x and y are one value per point");
+  std::vector<stacklang::Point> points(static_cast<std::size_t>(x.shape(0)));
+  const auto xs = x.unchecked<1>();
+  const auto ys = y.unchecked<1>();
+  for (py::ssize_t i = 0; i < x.shape(0); ++i) points[static_cast<std::size_t>(i)] = {xs(i), ys(i)};
+  regression::Fit f;
+  try {
+    f = regression::fit_line(points);
+  } catch (const ProgramError& e) {
+    throw py::value_error(reason_of(e));
+  }
+  py::dict d;
+  d["n"] = f.n;
+  d["m"] = f.m;
+  d["b"] = f.b;
+  d["r"] = f.r;
+  d["mean_x"] = f.mean_x;
+  d["mean_y"] = f.mean_y;
+  d["min_x"] = f.min_x;
+  d["max_x"] = f.max_x;
+  d["min_y"] = f.min_y;
+  d["max_y"] = f.max_y;
+  return d;
+}
+
 }  // namespace
 
 void bind_diagrams(py::module_& m) {
@@ -168,6 +215,8 @@ void bind_diagrams(py::module_& m) {
   m.def("spider_diagram", &spider_diagram);
   m.def("earlylate_diagram", &earlylate_diagram);
   m.def("projection_diagram", &projection_diagram);
+  m.def("projection_corners", &projection_corners);
+  m.def("regression_fit", &regression_fit);
 }
 
 }  // namespace tessera::python

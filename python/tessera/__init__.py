@@ -16,6 +16,8 @@ Computations    formula, garnet, mica, feldspar, thermometry, iron_partition,
 References      references (the named sets normalize knows, with citations)
 Diagrams        ree_diagram, spider_diagram, early_late_diagram,
                 projection_diagram (objects that show themselves in a notebook)
+Figures         tessera.plot: ree, spider, early_late, projection, regression
+                on matplotlib axes, for papers (imported at first use)
 """
 
 from . import _core
@@ -27,6 +29,16 @@ from .files import STORED, markers, read, stored, write
 from .references import normalize, references
 
 __version__ = _core.VERSION
+
+
+def __getattr__(name):
+    # tessera.plot needs matplotlib: it is imported when first used, so the
+    # rest of the package works without it.
+    if name == "plot":
+        import importlib
+        return importlib.import_module(".plot", __name__)
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
 
 __all__ = [
     "AnalysisError", "Diagram", "STORED", "anhydrous", "correlation", "early_late", "early_late_diagram", "feldspar",

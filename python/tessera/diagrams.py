@@ -7,6 +7,8 @@ inline as a vector figure (SVG); ``save`` writes it as the programs' hardcopy
 does: PNG (the raster), SVG or PDF (the drawing, at the picture's pixel size).
 """
 
+import base64
+import html
 import os
 
 import numpy as np
@@ -14,6 +16,8 @@ import numpy as np
 from . import _core
 from ._frames import Rows
 from .computations import _EARLYLATE, _REE, _SPIDER, _ree, _spider, projection
+from .references import _BUILTIN, _SETS
+from .references import _TABLE as _REFERENCE
 
 
 class Diagram:
@@ -55,8 +59,21 @@ class Diagram:
     def _repr_png_(self):
         return self.png()
 
+    def _repr_html_(self):
+        # The drawing as an image of the page: a notebook's HTML export
+        # passes inline SVG through an HTML cleaner that strips its elements
+        # (nbconvert 6), an image it keeps as it is.
+        data = base64.b64encode(self.svg()).decode("ascii")
+        return (f'<img src="data:image/svg+xml;base64,{data}" alt="{html.escape(self.title)}" '
+                f'width="{self.width}" style="max-width: 100%">')
+
     def _repr_svg_(self):
-        return self.svg().decode("utf-8")
+        # A notebook embeds the figure in its page, where an XML declaration
+        # has no place (an exporter parsing the page refuses it).
+        svg = self.svg().decode("utf-8")
+        if svg.startswith("<?xml"):
+            svg = svg[svg.index("?>") + 2:].lstrip()
+        return svg
 
     def save(self, path):
         """Writes the picture as .png, .svg or .pdf, by the name's extension."""
@@ -92,12 +109,35 @@ def _pattern(rows, frame, symbols, labels_in_ppm, draw, title, display):
     return Diagram(picture, f"{title} ({display})", skipped)
 
 
-def ree_diagram(data, display="EGA", chondrite=None):
+def _chondrite_of(reference):
+    """The abundances (ppm, by symbol) of a named reference set for the
+    rare-earth program, as a user would enter them; None for its own factors."""
+    if reference == "BUILTIN_REE":
+        return None
+    if reference not in _SETS:
+        if reference in _BUILTIN:
+            raise ValueError(f"{reference} gives no abundances of the rare-earth elements La to Lu")
+        raise ValueError(f"no reference set {reference!r}; tessera.references() lists them")
+    ppm = dict(zip(_REFERENCE["figures"], _SETS[reference][2]))
+    missing = [s for s in _REE["figures"][:13] if not ppm.get(s)]
+    if missing:
+        raise ValueError(f"{reference} gives no abundance of {', '.join(missing)}")
+    return {s: ppm[s] for s in _REE["figures"][:13]}
+
+
+def ree_diagram(data, display="EGA", chondrite=None, reference=None):
     """The rare-earth diagram of the analyses (one polyline each), as the
     rare-earth program draws it with the EGA or CGA display; normalized as
-    :func:`tessera.ree`.  An analysis the program would stop on (a
-    normalized La not above 0, a normalized Lu of 0) is left out and listed
-    in ``skipped`` with its reason."""
+    :func:`tessera.ree`, with its built-in factors, the `chondrite` values
+    entered as the program takes them, or the abundances of a named
+    `reference` set of :func:`tessera.references` (the same factors as
+    :func:`tessera.normalize` with that set).  An analysis the program would
+    stop on (a normalized La not above 0, a normalized Lu of 0) is left out
+    and listed in ``skipped`` with its reason."""
+    if reference is not None:
+        if chondrite is not None:
+            raise ValueError("a diagram is normalized to chondrite values or to a reference set, not both")
+        chondrite = _chondrite_of(reference)
     rows, frame = _ree(data, chondrite, "coerce", None)
     return _pattern(rows, frame, _REE["figures"][:13], lambda: _last_in_ppm(rows, _REE["inputs"]),
                     _core.ree_diagram, "rare-earth elements", display)

@@ -2,6 +2,7 @@
 the analyses a diagram leaves out.  (Each diagram's PNG and SVG are compared
 byte for byte with its program's pictures in test_programs.py.)"""
 
+import re
 import shutil
 import subprocess
 
@@ -20,7 +21,7 @@ def diagram():
 
 def test_a_notebook_shows_the_drawing_and_the_raster(diagram):
     assert diagram._repr_png_() == diagram.png() and diagram.png().startswith(b"\x89PNG")
-    assert diagram._repr_svg_().startswith("<?xml") and 'viewBox="0 0 640 350"' in diagram._repr_svg_()
+    assert diagram._repr_svg_().startswith("<svg") and 'viewBox="0 0 640 350"' in diagram._repr_svg_()
     assert (diagram.width, diagram.height) == (640, 350)
     assert diagram.pixels.dtype == np.uint8 and diagram.pixels.any()
 
@@ -48,9 +49,13 @@ def test_the_pdf_renders_as_the_raster(diagram, tmp_path):
 
 
 def test_a_diagram_saves_as_png_svg_or_pdf_only(diagram, tmp_path):
+    def undated(data):
+        # A PDF carries the second it was made in.
+        return re.sub(rb"/CreationDate \(D:\d+Z\)", b"", data)
+
     for kind in ("png", "svg", "pdf"):
         diagram.save(tmp_path / f"ree.{kind}")
-        assert (tmp_path / f"ree.{kind}").read_bytes() == getattr(diagram, kind)()
+        assert undated((tmp_path / f"ree.{kind}").read_bytes()) == undated(getattr(diagram, kind)())
     with pytest.raises(ValueError, match=".png, .svg or .pdf"):
         diagram.save(tmp_path / "ree.gif")
     assert not (tmp_path / "ree.gif").exists()
@@ -67,3 +72,22 @@ def test_an_analysis_the_program_would_stop_on_is_left_out_and_named():
     assert np.array_equal(d.pixels, tessera.ree_diagram(plain).pixels)
     zero_la = analyses.iloc[[1]].assign(**{"*LA": 0.0, "*LU": 0.33})
     assert "logarithm" in tessera.ree_diagram(zero_la).skipped[0][1]
+
+
+def test_the_rare_earth_diagram_takes_a_named_reference_set():
+    analyses = tessera.read(SAMPLES / "REE.DAT")
+    table = tessera.references()
+    symbols = ["LA", "CE", "ND", "SM", "EU", "GD", "TB", "DY", "HO", "ER", "TM", "YB", "LU"]
+    for name in ("CI_B84", "PM_SM89"):
+        named = tessera.ree_diagram(analyses, reference=name)
+        # The set's abundances, as a user enters them into the program.
+        entered = tessera.ree_diagram(analyses, chondrite=table.loc[name, symbols].to_list())
+        assert np.array_equal(named.pixels, entered.pixels)
+        assert not np.array_equal(named.pixels, tessera.ree_diagram(analyses).pixels)
+    assert np.array_equal(tessera.ree_diagram(analyses, reference="BUILTIN_REE").pixels,
+                          tessera.ree_diagram(analyses).pixels)
+    for reference, chondrite, message in [("CI_XX", None, "tessera.references"),
+                                          ("BUILTIN_MULTI", None, "no abundances"),
+                                          ("CI_B84", [1.0] * 13, "not both")]:
+        with pytest.raises(ValueError, match=message):
+            tessera.ree_diagram(analyses, chondrite=chondrite, reference=reference)
