@@ -11,23 +11,12 @@ Lindsley mean and sum, the best fractions, evaluations and rings.
 
     python3 feldspar/hand_check.py [--written]
 """
-import struct, ctypes, sys
-libm = ctypes.CDLL("libm.so.6"); libm.logf.restype = ctypes.c_float; libm.logf.argtypes=[ctypes.c_float]
-def f(x): return struct.unpack('f', struct.pack('f', x))[0]
-class Fail(Exception): pass
-def A(a,b): return f(a+b)
-def S(a,b): return f(a-b)
-def M(*xs):
-    r = xs[0]
-    for x in xs[1:]: r = f(r*x)
-    return r
-def D(a,b):
-    if b == 0: raise Fail("div0")
-    r = f(a/b)
-    return r
-def LN(x):
-    if not x > 0: raise Fail("log")
-    return libm.logf(f(x))
+import pathlib
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / 'tools'))
+from float32 import f, A, S, M, D, LN, Fail, rounded  # noqa: E402
 
 MW = [60.09, 101.94, 159.7, 56.08, 61.982, 94.2, 153.36]
 OX = [2,3,3,1,1,1,1]
@@ -200,9 +189,6 @@ def search(P, mp, mk, mended):
         t = st['T']; st['mean'] = D(A(A(t[1], t[0]), t[2]), 3)
     return st
 
-def fmt(v, dec):
-    from decimal import Decimal, ROUND_HALF_UP
-    return str(Decimal(v).quantize(Decimal(1).scaleb(-dec), rounding=ROUND_HALF_UP))
 
 MWD = [60.09, 101.94, 159.7, 56.08, 61.982, 94.2, 153.36]
 
@@ -230,10 +216,13 @@ def row(name, wp, wk, kbar, mended):
     fp, fk = fr(a), fr(b)
     s = search(P, fp, fk, mended)
     ws, pr, ha = whitney(P, fp, fk, a['cat'], b['cat']), price(P, fp, fk), haselton(P, fp, fk)
-    best = ' '.join(fmt(s['fr'][i][x], 3) for i in (0, 1) for x in ('an', 'ab', 'or_')) if s['fr'] else '0.000 ' * 5 + '0.000'
+    if s['fr']:
+        best = ' '.join(rounded(s['fr'][i][x], 3) for i in (0, 1) for x in ('an', 'ab', 'or_'))
+    else:
+        best = '0.000 ' * 5 + '0.000'
     print('%-32s %5g kbar  %8s %8s %8s  FL %7s sum %7s  %s  %d evaluations, %d rings' %
-          (name, kbar, fmt(pr, 1), fmt(ha, 1), fmt(ws, 1), fmt(s.get('mean', 0), 1), fmt(s['best'], 1), best,
-           s['evals'], s['rings']))
+          (name, kbar, rounded(pr, 1), rounded(ha, 1), rounded(ws, 1), rounded(s.get('mean', 0), 1),
+           rounded(s['best'], 1), best, s['evals'], s['rings']))
 
 
 def main():

@@ -9,17 +9,12 @@ pyrope's end-member amounts and percentages, for garnet_test.cpp.
 
     python3 garnet/hand_check.py
 """
-import struct
+import pathlib
+import sys
 
-
-def f(x):
-    return struct.unpack('f', struct.pack('f', x))[0]
-
-
-def A(a, b): return f(a + b)
-def S(a, b): return f(a - b)
-def M(a, b): return f(a * b)
-def D(a, b): return f(a / b)
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / 'tools'))
+from float32 import f, A, S, M, D, show  # noqa: E402
 
 
 # SIO2 AL2O3 TIO2 CR2O3 FE2O3 FEO MNO MGO CAO
@@ -102,10 +97,6 @@ def end_members(current):
     for x in amounts:
         total = A(total, x)
     return amounts, total, [M(D(x, total), 100.0) for x in amounts]
-
-
-def show(x):
-    return '%.9g' % x
 
 
 if __name__ == '__main__':

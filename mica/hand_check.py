@@ -8,17 +8,12 @@ and the half-cell statistics.
 
     python3 mica/hand_check.py
 """
-import struct
+import pathlib
+import sys
 
-
-def f(x):
-    return struct.unpack('f', struct.pack('f', x))[0]
-
-
-def A(a, b): return f(a + b)
-def S(a, b): return f(a - b)
-def M(a, b): return f(a * b)
-def D(a, b): return f(a / b)
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / 'tools'))
+from float32 import f, A, S, M, D, show  # noqa: E402
 
 
 # name: (doubled oxygen factor, multiplier or None, divisor of F or None)
@@ -101,8 +96,9 @@ def compute(wt):
     }
 
 
-def show(x):
-    return '%.9g' % x if isinstance(x, float) else x
+def show_value(x):
+    # A word in place of a number (why there is none) as it stands.
+    return show(x) if isinstance(x, float) else x
 
 
 if __name__ == '__main__':
@@ -110,4 +106,4 @@ if __name__ == '__main__':
         r = compute(wt)
         print(name)
         print('  cations:', ' '.join('%s %s' % (k, show(v)) for k, v in r.pop('cations').items() if v))
-        print('  ' + ', '.join('%s %s' % (k, show(v)) for k, v in r.items()))
+        print('  ' + ', '.join('%s %s' % (k, show_value(v)) for k, v in r.items()))
