@@ -89,6 +89,15 @@ TEST(KeyScript, NamedKeysAndLiterals) {
   EXPECT_THROW(parse_key_script("<ENTER"), ScriptError);
 }
 
+TEST(KeyScript, ALeadingByteOrderMarkIsNoKey) {
+  const std::vector<Key> ry = {Key::ch('R'), Key::ch('Y')};
+  EXPECT_EQ(parse_key_script("\xEF\xBB\xBFRY"), ry);
+  EXPECT_EQ(parse_key_script("\xEF\xBB\xBF"), std::vector<Key>{});
+  // Anywhere else the three bytes are keys as typed.
+  EXPECT_EQ(parse_key_script("R\xEF\xBB\xBF").size(), 4u);
+  EXPECT_EQ(parse_key_script("\xEF\xBBRY").size(), 4u);
+}
+
 // A <CTRL-C> waiting when a computation starts catching it is the
 // computation's; met by a key wait it ends the program as the interrupt
 // signal does.

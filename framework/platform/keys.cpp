@@ -27,6 +27,8 @@ const std::map<std::string, Key>& named_keys() {
 }  // namespace
 
 std::vector<Key> parse_key_script(std::string_view text) {
+  // A byte-order mark that an editor put at the start of the file is no key.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<Key> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
