@@ -115,5 +115,20 @@ TEST(KeyScript, CtrlCStopsACatchingComputationAndEndsTheProgramElsewhere) {
   EXPECT_EXIT(c.wait_key(cells, {}), ::testing::KilledBySignal(SIGINT), "");
 }
 
+// With no key left, a computation that starts catching Ctrl+C is stopped at
+// once: nothing could stop it later.
+TEST(KeyScript, AnExhaustedScriptStopsACatchingComputation) {
+  HeadlessConsole c(parse_key_script("a"));
+  c.catch_interrupt(true);
+  EXPECT_FALSE(c.interrupted().load());  // "a" is still to come
+  c.catch_interrupt(false);
+  Cells cells{};
+  c.wait_key(cells, {});
+  c.catch_interrupt(true);
+  EXPECT_TRUE(c.interrupted().load());
+  c.catch_interrupt(false);
+  EXPECT_FALSE(c.interrupted().load());
+}
+
 }  // namespace
 }  // namespace tessera

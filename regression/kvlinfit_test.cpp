@@ -243,6 +243,17 @@ TEST_F(Kvlinfit, ARunAfterAnErrorOrAStopHasOnlyItsOwnPoints) {
   EXPECT_EQ(row_of(results, 6), "MINIMUM Y =  3.59");
 }
 
+// A subroutine that loops for ever, started by the script's last key: it
+// stops as at Ctrl+C, and the report's wait ends the program with status 3.
+TEST_F(Kvlinfit, AnEndlessSubroutineStopsWhenTheScriptIsExhausted) {
+  data("A.DAT", {kBhvo2, kW2});
+  sub("LOOP.SUB", {"d SIO2", "o =X", "n AGAIN", "o GTAGA"});
+  auto r = run(" RLOOP<ENTER>A<ENTER>A.DAT<ENTER>A<ENTER>YNY");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(row_of(r.last(), 5), indent(27, "Stopped at step   1"));
+  EXPECT_NE(row_of(r.last(), 8).find("CTRL+C STOPPED THE SUBROUTINE"), std::string::npos);
+}
+
 // The first screen whose rows `r` and `r` + 1 read `text` and `next`.
 std::string screen_with_rows(const testing::RunResult& run, int r, const std::string& text, const std::string& next) {
   for (const std::string& s : run.screens)
