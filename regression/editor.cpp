@@ -177,7 +177,7 @@ void Editor::listing() {
   }
   p.print_line();
   p.print_line();
-  p.flush();
+  p.finish();
 }
 
 void Editor::show_on_row_24(const std::string& text) {
