@@ -96,8 +96,8 @@ def ree_diagram(data, display="EGA", chondrite=None):
     """The rare-earth diagram of the analyses (one polyline each), as the
     rare-earth program draws it with the EGA or CGA display; normalized as
     :func:`tessera.ree`.  An analysis the program would stop on (a
-    normalized La not above 0, a normalized Lu of 0) is left out and listed
-    in ``skipped`` with its reason."""
+    normalized Lu of 0) is left out and listed in ``skipped`` with its
+    reason; each polyline starts at the first element present."""
     rows, frame = _ree(data, chondrite, "coerce", None)
     return _pattern(rows, frame, _REE["figures"][:13], lambda: _last_in_ppm(rows, _REE["inputs"]),
                     _core.ree_diagram, "rare-earth elements", display)
