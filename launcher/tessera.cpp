@@ -2,6 +2,8 @@
 // starts the one chosen, coming back to the list when it ends; `tessera NAME
 // [options]` starts NAME at once.  The programs are the kv* binaries beside
 // the launcher; each names itself in the first line of its --help.
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -32,6 +34,33 @@ std::vector<Entry> programs(const std::string& dir) {
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return out;
 }
+
+// While a program chosen from the list runs, the keyboard's signals are its
+// own: Ctrl+C (or Ctrl+\) ends the program, and the launcher lists the
+// programs again.  The launcher catches them with a handler that does
+// nothing rather than ignoring them, so the program starts with their
+// default actions (starting a program resets a caught signal, not an ignored
+// one).
+class KeyboardSignalsToTheProgram {
+ public:
+  KeyboardSignalsToTheProgram() {
+    struct sigaction nothing {};
+    nothing.sa_handler = [](int) {};
+    sigemptyset(&nothing.sa_mask);
+    sigaction(SIGINT, &nothing, &interrupt_);
+    sigaction(SIGQUIT, &nothing, &quit_);
+  }
+  ~KeyboardSignalsToTheProgram() {
+    sigaction(SIGINT, &interrupt_, nullptr);
+    sigaction(SIGQUIT, &quit_, nullptr);
+  }
+  KeyboardSignalsToTheProgram(const KeyboardSignalsToTheProgram&) = delete;
+  KeyboardSignalsToTheProgram& operator=(const KeyboardSignalsToTheProgram&) = delete;
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+};
 
 const Entry* find(const std::vector<Entry>& list, const std::string& answer) {
   std::string lower = answer;
@@ -64,6 +93,7 @@ int launcher(int argc, char** argv) {
       std::printf("No program %s.\n", answer.c_str());
       continue;
     }
+    KeyboardSignalsToTheProgram to_the_program;
     run_binary(path_in(dir, e->name), {});
   }
 }

@@ -24,8 +24,7 @@ void draw_decade_labels(Canvas& g, const DisplayProfile& p) {
 void draw_polyline(Canvas& g, const DisplayProfile& p, const PatternAxes& axes, std::span<const float> values) {
   bool started = false;
   for (std::size_t i = 0; i < axes.elements.size(); ++i) {
-    const bool untested = axes.first_untested && i == 0;
-    if (!untested && !elements::is_abundance(values[i])) continue;
+    if (!elements::is_abundance(values[i])) continue;
     const float x = axes.elements[i].x;
     const float y = elements::log_axis_y(values[i], p.decade, p.baseline, axes.log_line);
     if (started)

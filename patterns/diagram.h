@@ -27,11 +27,7 @@ struct PatternAxes {
   std::span<const PatternElement> elements;  // in diagram order, from x = 100
   int decades;                               // intervals of the left and right edges
   int bottom_steps;                          // tick-and-step commands of the bottom edge
-  // True: the first element starts every polyline without the absent test
-  // (a first value not above 0 then has no logarithm and fails).  False: each
-  // polyline starts at the first element present.
-  bool first_untested;
-  int log_line;  // statement location of a failing logarithm
+  int log_line;                              // statement location of a failing logarithm
 };
 
 // move_to the top-left corner (100, frame top); the left edge down with a
@@ -45,10 +41,10 @@ void draw_element_labels(Canvas& g, const PatternAxes& axes, std::span<const flo
 
 void draw_decade_labels(Canvas& g, const DisplayProfile& p);
 
-// The polyline of one analysis: at each element present (and at the first
-// element when it is untested) a marker of the profile's radius, joined to
-// the previous one; an absent element is bridged.  Nothing is drawn for an
-// analysis without any element present.
+// The polyline of one analysis: at each element present a marker of the
+// profile's radius, joined to the previous one, so the polyline starts at the
+// first element present and an absent element is bridged.  Nothing is drawn
+// for an analysis without any element present.
 void draw_polyline(Canvas& g, const DisplayProfile& p, const PatternAxes& axes, std::span<const float> values);
 
 // The whole diagram: frame, element labels from `label_values`, decade

@@ -108,8 +108,7 @@ const DisplayProfile kProfile{
 constexpr std::array<PatternElement, 5> kElements{
     {{"RB", 13, 100}, {"BA", 16, 125}, {"TH", 19, 150}, {"K", 22, 175}, {"NB", 25, 200}}};
 constexpr int kLogLine = 7010;
-const PatternAxes kTested{kElements, 3, 4, false, kLogLine};
-const PatternAxes kFirstUntested{kElements, 3, 4, true, kLogLine};
+const PatternAxes kTested{kElements, 3, 4, kLogLine};
 
 using Values = elements::Values<5>;
 
@@ -183,7 +182,7 @@ TEST(PatternDiagram, PolylineBridgesAbsentElementsWithAMarkerAtEachPresentOne) {
   EXPECT_EQ(g.current_point().y, 140);
 }
 
-TEST(PatternDiagram, TheFirstElementUntestedOrStartingAtTheFirstPresent) {
+TEST(PatternDiagram, ThePatternStartsAtTheFirstElementPresent) {
   const Values no_rb{0, 10, 0, 0, 10};  // Ba and Nb at y = 100
   {
     GridCanvas g = ega();
@@ -192,17 +191,9 @@ TEST(PatternDiagram, TheFirstElementUntestedOrStartingAtTheFirstPresent) {
     EXPECT_EQ(lit_box(g.picture()).x2, 202);
   }
   {
-    // Untested, a first value of 0 has no logarithm.
+    // A first element present starts the line as any other.
     GridCanvas g = ega();
-    const auto e = testing::failure_of([&] { draw_polyline(g, kProfile, kFirstUntested, no_rb); });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->code, error::kIllegalFunctionCall);
-    EXPECT_EQ(e->line, kLogLine);
-  }
-  {
-    // Untested but present, the first element starts the line as any other.
-    GridCanvas g = ega();
-    draw_polyline(g, kProfile, kFirstUntested, Values{10, 0, 0, 0, 10});
+    draw_polyline(g, kProfile, kTested, Values{10, 0, 0, 0, 10});
     const Box b = lit_box(g.picture());
     EXPECT_EQ(b.x1, 98);
     EXPECT_EQ(b.x2, 202);

@@ -78,8 +78,13 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
 }
 
 void HeadlessConsole::catching_changed(bool on) {
-  if (on && next_ < keys_.size() && keys_[next_] == keys::kCtrlC) {
+  if (!on) return;
+  if (next_ < keys_.size() && keys_[next_] == keys::kCtrlC) {
     ++next_;
+    interrupted_.store(true);
+  } else if (next_ >= keys_.size()) {
+    // No key is left to stop a computation that never ends by itself: it
+    // stops as at Ctrl+C, and the next wait ends the program.
     interrupted_.store(true);
   }
 }

@@ -6,7 +6,9 @@
 // ExitProgram{3} after writing that snapshot.  A <CTRL-C> that a wait meets
 // ends the program by the interrupt signal, as Ctrl+C in a terminal does; one
 // that is the next key when a computation starts catching it is taken by the
-// computation instead.
+// computation instead.  A computation that starts catching Ctrl+C when the
+// script has no key left is stopped at once, as at Ctrl+C, so one that loops
+// for ever cannot hold the program: the next wait ends it with status 3.
 #pragma once
 
 #include <cstddef>

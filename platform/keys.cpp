@@ -5,6 +5,7 @@
 
 #include <ncursesw/ncurses.h>
 
+#include "core/text.h"
 #include "platform/cp437.h"
 
 namespace tessera {
@@ -31,6 +32,8 @@ const std::map<std::string, Key>& named_keys() {
 }  // namespace
 
 std::vector<Key> parse_key_script(std::string_view text) {
+  // A byte-order mark that an editor put at the start of the file is no key.
+  text = without_byte_order_mark(text);
   std::vector<Key> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);

@@ -59,7 +59,8 @@ struct ScriptError {
 };
 
 // Parses a key script (see the platform contract): each character is a key,
-// line ends are ignored, <NAME> is a named key, << is a literal '<'.
+// line ends are ignored, <NAME> is a named key, << is a literal '<'.  A
+// leading UTF-8 byte-order mark is skipped, as the text files' readers do.
 // Returns the keys, or throws ScriptError naming the bad token.
 std::vector<Key> parse_key_script(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -100,6 +101,9 @@ std::optional<int> answer_help(int argc, char** argv, std::string_view name, std
 
 int run_platform_main(int argc, char** argv, const std::function<void(Platform&)>& program) {
   const char* name = argc > 0 ? argv[0] : "tessera";
+  // A reader that goes away (a printer command, a pipe on standard output or
+  // error) makes a write fail, which is reported; it never ends the program.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     Platform p = make_platform(argc, argv);
     try {

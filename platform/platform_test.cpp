@@ -181,6 +181,54 @@ TEST(PrinterPort, AppendsToAFileOrFeedsACommand) {
   }
 }
 
+// A command is a printer that fails too: one that cannot be started, exits
+// with a status other than 0, is killed, or stops reading before the bytes
+// end.  Each print job (from the first send to finish()) is one run of it.
+TEST(PrinterPort, ACommandThatFailsIsAFailingPrinter) {
+  Harness h;
+  struct Case {
+    std::string command;
+    std::size_t bytes;
+    int code;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"|false", 100, error::kDeviceIo, "printer |false failed (status 1)"},
+      {"|no-such-command 2>/dev/null", 100, error::kDeviceFault, "printer |no-such-command 2>/dev/null cannot be started"},
+      {"|kill -9 $$", 100, error::kDeviceIo, "printer |kill -9 $$ failed (status 137)"},
+      // More than a pipe holds, to a command that reads ten bytes.
+      {"|head -c 10 >/dev/null", 1 << 20, error::kDeviceIo, "printer |head -c 10 >/dev/null stopped reading"},
+  };
+  for (const Case& c : cases) {
+    HostPrinterPort port(c.command);
+    const std::optional<ProgramError> f = testing::failure_of([&] {
+      port.send(std::string(c.bytes, 'x'));
+      port.finish();
+    });
+    ASSERT_TRUE(f) << c.command;
+    EXPECT_EQ(f->code, c.code) << c.command;
+    EXPECT_EQ(f->detail, c.detail);
+  }
+
+  {
+    HostPrinterPort port("|cat >> " + h.path("jobs").string());
+    port.send("ONE\f\r\n");
+    port.finish();
+    EXPECT_EQ(h.read("jobs"), "ONE\f\r\n");  // complete when the job ends
+    port.send("TWO\f\r\n");
+  }
+  EXPECT_EQ(h.read("jobs"), "ONE\f\r\nTWO\f\r\n");
+
+  // The command gets the default action of SIGPIPE, though this process
+  // ignores it: "yes" ends by the signal when "head" has its byte.
+  {
+    HostPrinterPort port("|(yes; echo $? > " + h.path("status").string() + ") | head -c 1 >/dev/null");
+    port.send("X");
+    port.finish();
+  }
+  EXPECT_EQ(h.read("status"), "141\n");
+}
+
 TEST(TooSmallWindow, TheMessageFitsAnySizeOrIsCutCleanly) {
   const std::vector<std::string> message = {"TESSERA needs a terminal of at least 80 columns by 25 rows.",
                                             "Please enlarge this window."};

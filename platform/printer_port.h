@@ -7,15 +7,19 @@
 // run adds its pages and a run that fails keeps the pages printed before.
 // A port that cannot be written throws PortFailure: error 25 (device fault)
 // when it cannot be opened, 57 (device I/O error) when a write fails, with how
-// many of the bytes reached the printer before the failure.
+// many of the bytes reached the printer before the failure.  A command is a
+// printer that fails as well: error 25 when it cannot be started (the shell
+// finds no such command), 57 when it stops reading before the bytes end or
+// exits with a status other than 0, which finish() learns.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/failure.h"
+#include "platform/process.h"
 
 namespace tessera {
 
@@ -29,6 +33,11 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual void send(std::string_view bytes) = 0;
+  // Ends a print job: what was sent since the last finish() is all of it.  A
+  // port that feeds a command closes the command's input and waits for it;
+  // a command that failed throws PortFailure, none of the job counted as
+  // sent.  The next send() starts a new job.  By default nothing happens.
+  virtual void finish() {}
 };
 
 class HostPrinterPort : public PrinterPort {
@@ -41,12 +50,16 @@ class HostPrinterPort : public PrinterPort {
   // Writes the bytes straight through (one system call for a page), so the
   // count of bytes taken is exact.
   void send(std::string_view bytes) override;
+  void finish() override;
 
  private:
   void open();
+  // Waits for the command and throws when it failed; `stopped_reading` when
+  // a write found its input closed, `sent` the bytes it took of that send.
+  void end_command(bool stopped_reading, std::size_t sent);
   std::string target_;
   std::string pdf_;  // the PDF made of the pages, when the setting names one
-  std::FILE* pipe_ = nullptr;  // a "|command" printer
+  std::optional<Command> command_;  // a "|command" printer while a job runs
   int fd_ = -1;
 };
 

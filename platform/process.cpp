@@ -1,12 +1,16 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+
+extern char** environ;
 
 namespace tessera {
 
@@ -87,6 +91,48 @@ std::optional<std::string> output_of(const std::string& path, const std::vector<
 bool is_runnable(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<Command> start_command(const std::string& command_line) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  // The read end becomes the command's standard input (dup2 clears its
+  // close-on-exec flag); the write end closes on exec.
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const char* argv[] = {"sh", "-c", command_line.c_str(), nullptr};
+  pid_t pid = -1;
+  const int failed =
+      ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(fds[0]);
+  if (failed != 0) {
+    ::close(fds[1]);
+    return std::nullopt;
+  }
+  return Command{pid, fds[1]};
+}
+
+int finish_command(Command& command) {
+  if (command.input >= 0) ::close(command.input);
+  command.input = -1;
+  int status = 0;
+  pid_t r;
+  while ((r = ::waitpid(command.pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  command.pid = -1;
+  if (r < 0) return -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tessera

@@ -23,4 +23,20 @@ std::optional<std::string> output_of(const std::string& path, const std::vector<
 // True for a regular file the user may run.
 bool is_runnable(const std::string& path);
 
+// A command line run by /bin/sh that reads what is written to `input` (the
+// printer command).  The pipe's end is closed in every other program this
+// process starts, and the command has the default SIGPIPE action whatever
+// this process does with the signal.
+struct Command {
+  int pid = -1;
+  int input = -1;
+};
+
+// Starts `command_line`; nullopt when no shell could be started.
+std::optional<Command> start_command(const std::string& command_line);
+
+// Closes the command's input and waits for it to end: its exit status, or
+// 128 + the number of the signal that ended it.
+int finish_command(Command& command);
+
 }  // namespace tessera

@@ -12,9 +12,9 @@ const std::array<patterns::PatternElement, kElements> kDiagramElements = [] {
   return e;
 }();
 
-// Five decades from 10000 down to 0.1, the fourteen position steps from La to
-// Lu, and La drawn without a test.
-const patterns::PatternAxes kAxes{kDiagramElements, 5, 14, true, kLogAxisLine};
+// Five decades from 10000 down to 0.1 and the fourteen position steps from La
+// to Lu.
+const patterns::PatternAxes kAxes{kDiagramElements, 5, 14, kLogAxisLine};
 
 }  // namespace
 

@@ -16,9 +16,10 @@ inline float element_x(int i) { return 100.0f + 30.0f * static_cast<float>(kTabl
 
 // Draws the frame, the element labels (an element's label where
 // `label_values` holds more than the absent limit, two blanks elsewhere), the
-// decade labels and one polyline per entry of `series`.  La starts each
-// polyline and is drawn without a test (a La not above 0 fails); an absent
-// later element is bridged.
+// decade labels and one polyline per entry of `series`.  La is tested like
+// every other element: each polyline starts at the first element present (an
+// absent or below-detection La is not drawn), an absent element is bridged,
+// and an analysis with none present draws nothing.
 void draw_diagram(Canvas& g, const DisplayProfile& p, const std::vector<ReeValues>& series,
                   const ReeValues& label_values);
 

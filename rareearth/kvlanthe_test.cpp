@@ -179,10 +179,53 @@ TEST_P(Frames, FrameTicksLabelsAndMarkerOnTheValueOne) {
     EXPECT_GT(lit_in(p, cell(row, col, c.cell_height)), 0) << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBuilds, Frames,
-                         ::testing::Values(FrameCase{"Ega", &kEgaProfile, 350, 66, 14, 19, 2},
-                                           FrameCase{"Cga", &kCgaProfile, 200, 38, 8, 20, 3}),
-                         [](const ::testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.build); });
+const FrameCase kBuilds[] = {{"Ega", &kEgaProfile, 350, 66, 14, 19, 2}, {"Cga", &kCgaProfile, 200, 38, 8, 20, 3}};
+std::string build_name(const ::testing::TestParamInfo<FrameCase>& i) { return i.param.build; }
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, Frames, ::testing::ValuesIn(kBuilds), build_name);
+
+// La is tested like every other element: an absent, below-detection or
+// not-analysed La draws no marker, no line from below the frame and no label,
+// and the pattern starts at Ce; an analysis with no element present draws
+// nothing; the batch goes on to the last analysis.
+class FirstElement : public Kvlanthe, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FirstElement, LaAbsentOrAMarkerStartsThePatternAtCe) {
+  const FrameCase c = GetParam();
+  const std::vector<float> none(13, kBelowDetection);
+  data({make_record("REE", "NO LA", ree({{Ce, 10}, {Nd, 10}, {Lu, 1}})),
+        make_record("REE", "BDL LA", ree({{La, kBelowDetection}, {Ce, 10}, {Nd, 10}, {Lu, 1}})),
+        make_record("REE", "NA LA", ree({{La, kNotAnalysed}, {Ce, 10}, {Nd, 10}, {Lu, 1}})),
+        make_record("REE", "NONE", none),
+        make_record("REE", "WITH LA", ree({{La, 10}, {Ce, 10}, {Nd, 10}, {Lu, 1}}))});
+  auto r = run(*c.profile, " RSYREE.DAT<ENTER>A<ENTER>YY      <ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screens_with("Error"), 0);
+  ASSERT_EQ(pictures(), 5);
+  const int bottom = 5 * c.decade;
+  auto y_of = [&](int element) {
+    return static_cast<int>(std::lround(log_axis_y(10 * kDefaultFactors[element], c.decade, 4 * c.decade)));
+  };
+  const int la = y_of(La), ce = y_of(Ce), nd = y_of(Nd);
+  for (int n = 1; n <= 4; ++n) {
+    const Picture p = picture(n);
+    // Nothing at La, no line from below the frame up to Ce, no label LA.
+    EXPECT_EQ(lit_in(p, Box{101, 0, 124, bottom - 1}), 0) << c.build << " " << n;
+    EXPECT_EQ(lit_in(p, Box{126, ce + c.radius + 2, 134, bottom - 4}), 0) << c.build << " " << n;
+    EXPECT_EQ(lit_in(p, cell(25, 13, c.cell_height)) + lit_in(p, cell(25, 14, c.cell_height)), 0) << n;
+    if (n == 4) {
+      EXPECT_EQ(lit_in(p, Box{101, 0, 519, bottom - 4}), 0) << c.build << ": nothing drawn for NONE";
+    } else {
+      EXPECT_TRUE(lit(p, 130 - c.radius, ce) && lit(p, 130 + c.radius, ce)) << n;  // the Ce marker
+      EXPECT_TRUE(lit(p, 190 - c.radius, nd) && lit(p, 190 + c.radius, nd)) << n;  // and Nd
+    }
+  }
+  const Picture with = picture(5);
+  EXPECT_TRUE(lit(with, 100 + c.radius, la)) << c.build;
+  EXPECT_GT(lit_in(with, cell(25, 13, c.cell_height)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, FirstElement, ::testing::ValuesIn(kBuilds), build_name);
 
 TEST_F(Kvlanthe, GroupInRecordOrderOncePerRecordWithTheLabelsOfTheLastProcessed) {
   std::vector<AnalysisRecord> recs;
@@ -323,14 +366,13 @@ TEST_F(Kvlanthe, LaLuOfAMarkerIsNotAnalysedInItsOwnEightPositions) {
   EXPECT_EQ(ratios[7], "LU BDL         5.00   10.00 " + repeat("   0.00 ", 11) + "    NA  ");
 }
 
-TEST_F(Kvlanthe, ZeroDivisorAndLaNotAboveZeroEndInTheErrorHandler) {
+TEST_F(Kvlanthe, AZeroDivisorEndsInTheErrorHandler) {
   struct Case {
     std::vector<float> values;
     std::string error, line;
     bool normalized_table;
   } cases[] = {
       {ree({{La, 10}, {Ce, 5}}), "Error   11", " in line  5240!", false},   // no Lu for CN LA/LU
-      {ree({{La, -1}, {Ce, 5}, {Lu, 1}}), "Error    5", " in line  5310!", true},  // no logarithm for La
   };
   for (const Case& c : cases) {
     data({make_record("REE", "BAD", c.values), make_record("REE", "NEVER", ree({{La, 1}, {Lu, 1}}))});

@@ -52,6 +52,13 @@ std::vector<std::string> EditLines::to_save() const {
   return out;
 }
 
+int EditLines::first_gap() const {
+  const int last = last_used();
+  for (int s = 1; s < last; ++s)
+    if (lines_[static_cast<std::size_t>(s)].empty()) return s;
+  return 0;
+}
+
 int wrap_step(int step) { return ((step - 1) % kSteps + kSteps) % kSteps + 1; }
 
 std::string step_row(int step, std::string_view line, bool pointer) {

@@ -44,6 +44,9 @@ class EditLines {
 
   // The lines a save keeps (those before the first empty one).
   std::vector<std::string> to_save() const;
+  // The first empty line that a line in use follows, whose followers a save
+  // would lose; 0 when there is none.
+  int first_gap() const;
 
  private:
   std::array<std::string, kSteps + 1> lines_{};  // lines_[0] unused

@@ -47,7 +47,9 @@ class Editor {
   void commit();
   void restore_row() { draw_row(row_); }
   void listing();
+  bool save_anyway();
   void save();
+  void show_on_row_24(const std::string& text);
   void message(const std::string& text);
 
   Shell& shell_;
@@ -175,15 +177,32 @@ void Editor::listing() {
   }
   p.print_line();
   p.print_line();
-  p.flush();
+  p.finish();
 }
 
-void Editor::message(const std::string& text) {
+void Editor::show_on_row_24(const std::string& text) {
   s_.locate(24, 1);
   s_.print(std::string(79, ' '));
   s_.locate(24, 1);
   s_.print(text.substr(0, 79));
+}
+
+void Editor::message(const std::string& text) {
+  show_on_row_24(text);
   kb_.console().beep();
+}
+
+// A save keeps the lines before the first empty one.  When lines in use
+// follow an empty line, leaving asks first: N goes back to the editor with
+// every line kept, Y saves as written.
+bool Editor::save_anyway() {
+  const int gap = lines_.first_gap();
+  if (gap == 0) return true;
+  show_on_row_24(format_using("LINES AFTER EMPTY LINE ### WILL NOT BE SAVED - SAVE ANYWAY (Y/N)?",
+                              {static_cast<double>(gap)}));
+  const bool yes = kb_.yes_no();
+  show_on_row_24({});
+  return yes;
 }
 
 // Esc: name and drive on row 25, then the file.  An empty name or drive is
@@ -260,6 +279,7 @@ void Editor::edit(const std::string& note) {
     } else if (k == Key::ch('D') || k == Key::ch('C') || k == Key::ch('O') || k == Key::ch('N')) {
       enter(static_cast<char>(k.code - 'A' + 'a'));
     } else if (k == keys::kEsc) {
+      if (!save_anyway()) continue;
       save();
       s_.cls();
       return;

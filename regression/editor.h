@@ -1,8 +1,9 @@
 // The subroutine editor of the regression program and the dialogues that name
 // subroutine files: the editor menu (a new subroutine or an old one), the
 // full-screen editor with its keys, the printed listing and the save dialog
-// that leaving the editor always runs; and the name entry with which the main
-// menu's R and the editor's E load a subroutine.
+// that leaving the editor runs (first asking whether to save anyway when lines
+// in use follow an empty line, which the save would lose); and the name entry
+// with which the main menu's R and the editor's E load a subroutine.
 //
 // A subroutine file is named drive, ":", name and ".SUB"; ".SUB" is added only
 // when the name lacks it.  Files are written whole through a temporary file,

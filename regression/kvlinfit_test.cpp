@@ -15,6 +15,7 @@
 
 #include "core/datafile.h"
 #include "canvas/test_art.h"
+#include "regression/editor.h"
 #include "regression/fit_plot.h"
 #include "regression/program.h"
 #include "stacklang/subfile.h"
@@ -243,6 +244,17 @@ TEST_F(Kvlinfit, ARunAfterAnErrorOrAStopHasOnlyItsOwnPoints) {
   EXPECT_EQ(row_of(results, 6), "MINIMUM Y =  3.59");
 }
 
+// A subroutine that loops for ever, started by the script's last key: it
+// stops as at Ctrl+C, and the report's wait ends the program with status 3.
+TEST_F(Kvlinfit, AnEndlessSubroutineStopsWhenTheScriptIsExhausted) {
+  data("A.DAT", {kBhvo2, kW2});
+  sub("LOOP.SUB", {"d SIO2", "o =X", "n AGAIN", "o GTAGA"});
+  auto r = run(" RLOOP<ENTER>A<ENTER>A.DAT<ENTER>A<ENTER>YNY");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(row_of(r.last(), 5), indent(27, "Stopped at step   1"));
+  EXPECT_NE(row_of(r.last(), 8).find("CTRL+C STOPPED THE SUBROUTINE"), std::string::npos);
+}
+
 // The first screen whose rows `r` and `r` + 1 read `text` and `next`.
 std::string screen_with_rows(const testing::RunResult& run, int r, const std::string& text, const std::string& next) {
   for (const std::string& s : run.screens)
@@ -296,6 +308,44 @@ TEST_F(Kvlinfit, EditorKeysLinesAndTheSavedFile) {
   r = run(" EN<ESC>ROCK<ENTER>A<ENTER> <ESC>");
   EXPECT_NE(r.first_showing("NOT SAVED OVER A:ROCK.SUB").size(), 0u);
   EXPECT_EQ(h.read("ROCK.SUB"), h.read("COPY.SUB"));
+}
+
+// Leaving the editor when lines in use follow an empty line asks first: N
+// goes back with every line kept, Y saves as written (the lines before the
+// gap).  Without a gap leaving goes straight to the save dialog.
+TEST_F(Kvlinfit, EditorAsksBeforeASaveLosesTheLinesAfterAnEmptyLine) {
+  sub("ROCK.SUB", {"d SIO2", "o =X", "d MGO", "o =Y"});
+  const std::string whole = h.read("ROCK.SUB");
+  const std::string question = "LINES AFTER EMPTY LINE   2 WILL NOT BE SAVED - SAVE ANYWAY (Y/N)?";
+  // Ins on step 2, Esc: the question; x is ignored, N goes back.  Del takes
+  // the empty line out again, and Esc goes to the save dialog at once.
+  auto r = run(" EEROCK<ENTER>A<ENTER><DOWN><INS><ESC>xN<DEL><ESC>ROCK<ENTER>A<ENTER><ESC>");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.screens_with(question), 2);  // waiting for x, then for N
+  const std::string asked = r.first_showing(question);
+  EXPECT_EQ(row_of(asked, 24), question);
+  EXPECT_EQ(row_of(asked, 4), "     2 \u25ba");
+  EXPECT_EQ(row_of(asked, 7), "     5   o =Y");
+  // The wait for Del, after N: the editor as it was, row 24 blank again.
+  std::size_t n = 0;
+  while (n < r.screens.size() && r.screens[n].find(question) == std::string::npos) ++n;
+  const std::string back = r.screens[n + 2];
+  EXPECT_EQ(row_of(back, 24), "");
+  EXPECT_EQ(row_of(back, 1), " SUBROUTINE EDITOR");
+  EXPECT_EQ(row_of(back, 7), "     5   o =Y");
+  // After Del and Esc, the wait for the name's first character: no question.
+  ASSERT_LT(n + 4, r.screens.size());
+  const std::string dialog = r.screens[n + 4];
+  EXPECT_EQ(row_of(dialog, 25), indent(12, "Subroutine name?"));
+  EXPECT_EQ(row_of(dialog, 24), "");
+  EXPECT_EQ(row_of(dialog, 4), "     2 \u25ba o =X");
+  EXPECT_EQ(h.read("ROCK.SUB"), whole);
+
+  // Y saves the line before the gap.
+  r = run(" EEROCK<ENTER>A<ENTER><DOWN><INS><ESC>YROCK<ENTER>A<ENTER><ESC>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screens_with(question), 1);
+  EXPECT_EQ(read_subroutine_file("A:ROCK.SUB"), (std::vector<std::string>{"d SIO2    "}));
 }
 
 // A tick spacing of 0, or one too fine to draw, ends: one tick or none, and

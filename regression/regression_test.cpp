@@ -181,6 +181,21 @@ TEST(EditLines, DeleteShiftsThroughStep999) {
   EXPECT_EQ(e.line(999), "");
 }
 
+TEST(EditLines, TheFirstEmptyLineThatALineInUseFollows) {
+  struct Case {
+    EditLines lines;
+    int gap;
+  };
+  const Case cases[] = {
+      {typed({}), 0},
+      {typed({{1, "d SIO2    "}, {2, "o =X      "}, {3, "d MGO     "}}), 0},
+      {typed({{1, "d SIO2    "}, {2, "o =X      "}, {4, "d MGO     "}}), 3},
+      {typed({{3, "d SIO2    "}}), 1},
+      {typed({{1, "d SIO2    "}, {999, "o =Y      "}}), 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines.first_gap(), c.gap) << c.lines.last_used();
+}
+
 TEST(EditLines, OperationWordsAndForms) {
   for (const char* ok : {"SIN  ", "=BDL ", "=X   ", "=A", "LOG10", "LOG  ", "CHAIN", "RM01+", "SM12 ", "NM100", "GTEND",
                          "GT005", "=7.5 ", "<1   ", ">2.5 ", "D0105", "DOTS ", "COLR4", "TRIX ", "LBRK "})

@@ -72,6 +72,10 @@ void Printer::page_eject() {
 
 void Printer::flush() {
   if (pending_.empty()) return;
+  if (!in_job_) {
+    in_job_ = true;
+    job_statement_ = marks_.front().statement;
+  }
   std::optional<ProgramError> failure;
   std::size_t sent = 0;
   try {
@@ -90,7 +94,23 @@ void Printer::flush() {
   }
   pending_.clear();
   marks_.clear();
-  if (failure) throw *failure;
+  if (failure) {
+    in_job_ = false;
+    throw *failure;
+  }
+}
+
+void Printer::finish() {
+  flush();
+  if (!in_job_) return;
+  in_job_ = false;
+  try {
+    port_.finish();
+  } catch (const ProgramError& e) {
+    ProgramError failure = e;
+    failure.line = job_statement_;
+    throw failure;
+  }
 }
 
 }  // namespace tessera

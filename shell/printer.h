@@ -11,6 +11,11 @@
 // ProgramError through to the common error handler, carrying the location of
 // the statement that printed the first byte the port did not take, as if each
 // statement had written its bytes at once.
+//
+// What is printed between two calls of finish() is one print job (the shell
+// ends one at the end of every run): a "|command" printer is one run of the
+// command, whose failure finish() reports with the location of the statement
+// that printed the job's first byte.
 #pragma once
 
 #include <string>
@@ -47,6 +52,8 @@ class Printer {
   // (a printer that failed is not fed the same bytes again) and
   // ProgramError is thrown.
   void flush();
+  // Sends what is held back and ends the print job (PrinterPort::finish).
+  void finish();
 
  private:
   // Where, in the bytes held back, the bytes of one statement begin.
@@ -61,6 +68,8 @@ class Printer {
   std::vector<Mark> marks_;
   int statement_ = 0;
   int column_ = 1;
+  bool in_job_ = false;    // bytes reached the port since the last finish()
+  int job_statement_ = 0;  // the statement of the job's first byte
 };
 
 }  // namespace tessera

@@ -89,6 +89,15 @@ TEST(KeyScript, NamedKeysAndLiterals) {
   EXPECT_THROW(parse_key_script("<ENTER"), ScriptError);
 }
 
+TEST(KeyScript, ALeadingByteOrderMarkIsNoKey) {
+  const std::vector<Key> ry = {Key::ch('R'), Key::ch('Y')};
+  EXPECT_EQ(parse_key_script("\xEF\xBB\xBFRY"), ry);
+  EXPECT_EQ(parse_key_script("\xEF\xBB\xBF"), std::vector<Key>{});
+  // Anywhere else the three bytes are keys as typed.
+  EXPECT_EQ(parse_key_script("R\xEF\xBB\xBF").size(), 4u);
+  EXPECT_EQ(parse_key_script("\xEF\xBBRY").size(), 4u);
+}
+
 // A <CTRL-C> waiting when a computation starts catching it is the
 // computation's; met by a key wait it ends the program as the interrupt
 // signal does.
@@ -104,6 +113,21 @@ TEST(KeyScript, CtrlCStopsACatchingComputationAndEndsTheProgramElsewhere) {
   c.catch_interrupt(false);
   EXPECT_EQ(c.wait_key(cells, {}), Key::ch('a'));
   EXPECT_EXIT(c.wait_key(cells, {}), ::testing::KilledBySignal(SIGINT), "");
+}
+
+// With no key left, a computation that starts catching Ctrl+C is stopped at
+// once: nothing could stop it later.
+TEST(KeyScript, AnExhaustedScriptStopsACatchingComputation) {
+  HeadlessConsole c(parse_key_script("a"));
+  c.catch_interrupt(true);
+  EXPECT_FALSE(c.interrupted().load());  // "a" is still to come
+  c.catch_interrupt(false);
+  Cells cells{};
+  c.wait_key(cells, {});
+  c.catch_interrupt(true);
+  EXPECT_TRUE(c.interrupted().load());
+  c.catch_interrupt(false);
+  EXPECT_FALSE(c.interrupted().load());
 }
 
 }  // namespace

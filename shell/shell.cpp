@@ -509,7 +509,7 @@ void Shell::recover_printer() {
   // What was printed before the failure reaches the paper, as it did on the
   // old printer; a printer that fails again is left for the next print.
   try {
-    printer.flush();
+    printer.finish();
   } catch (const ProgramError&) {
   }
 }
@@ -597,9 +597,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
             break;
         }
         program.run(shell);
-        // The run's last lines reach the printer while a failure can still
-        // be reported by the error handler.
-        shell.printer.flush();
+        // The run's last lines reach the printer, and its print job ends,
+        // while a failure can still be reported by the error handler.
+        shell.printer.finish();
         if (info.end_of_run == EndOfRun::kRestart) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.

@@ -346,6 +346,36 @@ TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
   }
 }
 
+// A printer command that fails is a printer failure of the run, reported
+// with the statement of the run's first printed byte; one that works gets
+// each run's pages as one job.
+TEST_F(ShellRun, APrinterCommandThatFailsIsReportedInTheRun) {
+  std::vector<AnalysisRecord> recs;
+  for (int i = 1; i <= 3; ++i) recs.push_back(make_record("MIN", "OL " + std::to_string(i), {1, 1, 0}));
+  h.write("ROCKS.DAT", write_analyses(recs));
+  struct Case {
+    std::string command;
+    std::string error;
+  };
+  const Case cases[] = {{"|false", "Error   57"}, {"|no-such-printer-command 2>/dev/null", "Error   25"}};
+  for (const Case& c : cases) {
+    h.next_printer = std::make_unique<HostPrinterPort>(c.command);
+    auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+    EXPECT_EQ(r.status, 0);
+    const std::string e = r.first_showing("Hit any key to return to main menu!");
+    EXPECT_EQ(row_of(e, 5), std::string(27, ' ') + c.error) << c.command;
+    EXPECT_EQ(row_of(e, 6), " in line   700!");
+    EXPECT_NE(row_of(e, 8).find("printer " + c.command), std::string::npos) << row_of(e, 8);
+  }
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    h.next_printer = std::make_unique<HostPrinterPort>("|cat >> " + h.path("printed").string());
+    auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.screens_with("Error"), 0);
+    EXPECT_EQ(count_of(h.read("printed"), '\f'), 3 * run_number);
+  }
+}
+
 TEST_F(ShellRun, DirOnADriveOfSeveralCharactersIsABadFileName) {
   auto r = run("RDIR<ENTER>AB<ENTER> <ESC>");
   EXPECT_EQ(r.status, 0);

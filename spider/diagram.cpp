@@ -15,7 +15,7 @@ const std::array<patterns::PatternElement, kElements> kDiagramElements = [] {
 // Four decades from 1000 down to 0.1 and eighteen steps from Rb to Yb.  An
 // absent Rb has no logarithm and a marker Rb lies far below the frame, so Rb
 // is tested like every other element.
-const patterns::PatternAxes kAxes{kDiagramElements, 4, 18, false, kLogAxisLine};
+const patterns::PatternAxes kAxes{kDiagramElements, 4, 18, kLogAxisLine};
 
 }  // namespace
 

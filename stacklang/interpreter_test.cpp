@@ -7,6 +7,7 @@
 
 #include "core/mbf.h"
 #include "core/failure.h"
+#include "stacklang/trace.h"
 
 namespace tessera::stacklang {
 namespace {
@@ -368,6 +369,18 @@ TEST(Run, TraceLines) {
   ASSERT_EQ(ev.steps.back().counter, 18);
   EXPECT_EQ(ev.lines.back(), "          ");
   EXPECT_EQ(ev.lines[ev.lines.size() - 2], "o TRON    ");
+}
+
+// A jump two or more steps past the end leaves the counter it names, as any
+// jump does: GT099 in a four-line subroutine traces 98 and the run ends.
+TEST(Run, TraceOfAFarJump) {
+  RunState s;
+  Recorder ev;
+  RunResult r = run_once({"o TRON", "c 1", "o =X", "o GT099"}, s, kBasalt, &ev);
+  EXPECT_EQ(r.outcome, Outcome::kFinished);
+  EXPECT_EQ(s.points[1].x, 1.0f);
+  ASSERT_EQ(ev.steps.size(), 4u);
+  EXPECT_EQ(trace_line(ev.steps.back()), "  98                   0        0.0000000  ");
 }
 
 // A file in file order: the records after the current one.

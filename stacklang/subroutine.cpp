@@ -8,8 +8,6 @@ namespace tessera::stacklang {
 
 namespace {
 
-constexpr int kFarStep = 100000;     // any jump target past every step
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Positions from..to (1-based, inclusive) of a text; blanks where it is short.
@@ -95,11 +93,14 @@ Operation copy_form(std::string_view word) {
   return {Op::kCopyValues, static_cast<int>(s), static_cast<int>(e), 0};
 }
 
-Operation go_to(std::string_view word, const std::vector<Label>& labels, int steps) {
+Operation go_to(std::string_view word, const std::vector<Label>& labels) {
   std::string_view target = positions(word, 3, 5);
   if (is_digit(word[2])) {
+    // A target past the end leaves the counter it names, as any jump does,
+    // so the trace shows it; only a target whose counter would not fit the
+    // trace's three places is taken as 1000, still past every step.
     float t = std::trunc(number_or_zero(target));
-    if (t > steps + 1) t = static_cast<float>(kFarStep);
+    if (t > kMaxLines + 1) t = static_cast<float>(kMaxLines + 1);
     int counter = t < 1 ? 0 : static_cast<int>(t) - 1;
     return {Op::kGoToStep, counter, 0, 0};
   }
@@ -167,7 +168,7 @@ std::optional<float> read_number(std::string_view text) {
   return std::nullopt;
 }
 
-Operation decode_operation(std::string_view text, const std::vector<Label>& labels, int steps) {
+Operation decode_operation(std::string_view text, const std::vector<Label>& labels) {
   std::string word(text.substr(0, 5));
   word.resize(5, ' ');
   std::string_view w = word;
@@ -185,7 +186,7 @@ Operation decode_operation(std::string_view text, const std::vector<Label>& labe
   if (w.starts_with("=")) return test(Op::kIsEqual, w);
   if (w.starts_with(">")) return test(Op::kIsGreater, w);
   if (w.starts_with("<")) return test(Op::kIsLess, w);
-  if (w.starts_with("GT")) return go_to(w, labels, steps);
+  if (w.starts_with("GT")) return go_to(w, labels);
   if (w == "TRON ") return {Op::kTraceOn, 0, 0, 0};
   if (w == "TROFF") return {Op::kTraceOff, 0, 0, 0};
   return {};
@@ -231,7 +232,7 @@ Translation translate(const std::vector<std::string>& lines) {
   }
   for (int s = 1; s <= n; ++s)
     if (t.cells[s - 1] == 1)
-      t.operations[s - 1] = decode_operation(std::string_view(t.lines[s - 1]).substr(2, 5), t.labels, n);
+      t.operations[s - 1] = decode_operation(std::string_view(t.lines[s - 1]).substr(2, 5), t.labels);
   return t;
 }
 

@@ -103,8 +103,8 @@ struct Translation {
 // Translates lines 1 to lines.size() in step order.
 Translation translate(const std::vector<std::string>& lines);
 
-// Decodes one operation text (positions 3 to 7 of an "o" line).  `labels` and
-// `steps` resolve "GT" targets.
-Operation decode_operation(std::string_view word, const std::vector<Label>& labels, int steps);
+// Decodes one operation text (positions 3 to 7 of an "o" line).  `labels`
+// resolve "GT" targets by name.
+Operation decode_operation(std::string_view word, const std::vector<Label>& labels);
 
 }  // namespace tessera::stacklang

@@ -123,7 +123,9 @@ TEST(DecodeOperation, SearchOrderAndForms) {
       {"GT005", Op::kGoToStep, 4},
       {"GT0", Op::kGoToStep, 0},
       {"GT1", Op::kGoToStep, 0},
-      {"GT9E9", Op::kGoToStep, 99999},
+      {"GT099", Op::kGoToStep, 98},  // past the end: the counter the jump leaves
+      {"GT999", Op::kGoToStep, 998},
+      {"GT9E9", Op::kGoToStep, 999},  // too large for three places
       {"GTABC", Op::kGoToLabel, 7},
       {"GTAB", Op::kGoToLabel, 11},
       {"GTXYZ", Op::kGoToLabel, 0},
@@ -133,7 +135,7 @@ TEST(DecodeOperation, SearchOrderAndForms) {
       {"", Op::kNothing},
   };
   for (const Case& c : cases) {
-    Operation o = decode_operation(c.word, labels, 20);
+    Operation o = decode_operation(c.word, labels);
     EXPECT_EQ(static_cast<int>(o.op), static_cast<int>(c.op)) << c.word;
     EXPECT_EQ(o.index, c.index) << c.word;
     EXPECT_EQ(o.last, c.last) << c.word;

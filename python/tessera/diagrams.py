@@ -132,8 +132,8 @@ def ree_diagram(data, display="EGA", chondrite=None, reference=None):
     entered as the program takes them, or the abundances of a named
     `reference` set of :func:`tessera.references` (the same factors as
     :func:`tessera.normalize` with that set).  An analysis the program would
-    stop on (a normalized La not above 0, a normalized Lu of 0) is left out
-    and listed in ``skipped`` with its reason."""
+    stop on (a normalized Lu of 0) is left out and listed in ``skipped`` with
+    its reason; each polyline starts at the first element present."""
     if reference is not None:
         if chondrite is not None:
             raise ValueError("a diagram is normalized to chondrite values or to a reference set, not both")

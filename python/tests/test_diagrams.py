@@ -70,8 +70,12 @@ def test_an_analysis_the_program_would_stop_on_is_left_out_and_named():
     plain = analyses.copy()
     plain.attrs = {}
     assert np.array_equal(d.pixels, tessera.ree_diagram(plain).pixels)
-    zero_la = analyses.iloc[[1]].assign(**{"*LA": 0.0, "*LU": 0.33})
-    assert "logarithm" in tessera.ree_diagram(zero_la).skipped[0][1]
+    # An absent La is left out of the pattern like any other element: it
+    # starts at Ce, and nothing is drawn inside the frame at La.
+    zero_la = tessera.ree_diagram(analyses.iloc[[1]].assign(**{"*LA": 0.0, "*LU": 0.33}))
+    assert zero_la.skipped == []
+    assert not zero_la.pixels[0:329, 101:125].any()
+    assert zero_la.pixels[0:329, 126:135].any()
 
 
 def test_the_rare_earth_diagram_takes_a_named_reference_set():
