@@ -78,7 +78,8 @@ TEST(CsvImport, NewCodeGetsTheColumnsItsRowsFillAndZeroComesBackCanonical) {
   EXPECT_EQ(in.records[0].value(0), 50.1f);
   EXPECT_EQ(in.records[0].values.substr(4), std::string(4, '\0'));
   EXPECT_EQ(in.records[1].value(1), kNotAnalysed);
-  EXPECT_EQ(code_file_with({"MINSIO2 "}, in.new_code_lines), "2\r\n\"MINSIO2 \"\r\n\"NEWSIO2 MGO  \"\r\n");
+  EXPECT_EQ(code_file_with_added("1\r\n\"MINSIO2 \"\r\n", in.new_code_lines),
+            "2\r\n\"MINSIO2 \"\r\n\"NEWSIO2 MGO  \"\r\n");
   // A known code is placed by its code line, whatever the column order.
   const Imported known = import_csv("code,sample,FEO,SIO2\nMIN,X,3,1\n", "K.CSV", "", kCodes);
   EXPECT_TRUE(known.new_code_lines.empty());
@@ -103,6 +104,10 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
       {"sample,SIO2LONG\nA,1\n", "B.CSV, line 1: label \"SIO2LONG\" is longer than 5 characters"},
       {"sample,SIO2\n\"A,1\n", "B.CSV, line 2: a quoted field is not closed"},
       {"code,sample,SIO2\nMINX,A,1\n", "B.CSV, line 2: sample code \"MINX\" is longer than 3 characters"},
+      {"code,sample,SIO2\nM\"\"N,A,1\n", "B.CSV, line 2: a quote inside an unquoted field"},
+      {"code,sample,SIO2\n\"M\"\"N\",A,1\n", "B.CSV, line 2: sample code \"M\"N\" holds a quote"},
+      {"code,sample,\"SI\nO2\"\nMIN,A,1\n", "B.CSV, line 1: label \"SI\\nO2\" holds a line end"},
+      {"code,sample,\"SI\rO\"\nMIN,A,1\n", "B.CSV, line 1: label \"SI\\rO\" holds a line end"},
       {"code,sample,K2O\nMIN,A,1\n", "B.CSV, line 2: code MIN exists with other labels (no K2O)"},
       {many + "\n", "B.CSV, line 1: 51 value columns; a data file holds at most 50"},
       {rows, "B.CSV: 101 rows; a data file holds at most 100"},
@@ -150,6 +155,29 @@ TEST(CsvCommand, ImportWritesBothFilesOrNothing) {
   EXPECT_EQ(h.read("CODES"), "2\r\n\"MINSIO2 MGO  \"\r\n\"NEWSIO2 K2O  \"\r\n");
   EXPECT_EQ(status(bin + " export OUT.DAT >out.csv"), 0);
   EXPECT_EQ(h.read("out.csv"), "record,code,sample,SIO2,K2O\r\n1,NEW,A,50,1\r\n");
+
+  // A new code line goes after the counted ones; notes and LF line ends stay.
+  h.write("CODES", "1\n\"MINSIO2 MGO  \"\nkept by hand: MIN is olivine\n");
+  h.write("OTHER.CSV", "sample,SIO2,NA2O\nB,50,1\n");
+  EXPECT_EQ(status(bin + " import OTHER.CSV OTHER.DAT OTH"), 0);
+  EXPECT_EQ(h.read("CODES"), "2\n\"MINSIO2 MGO  \"\n\"OTHSIO2 NA2O \"\nkept by hand: MIN is olivine\n");
+
+  // A code the sample code file cannot hold, or a data file that cannot be
+  // written, leaves both files as they were.
+  const std::string codes = h.read("CODES");
+  h.write("QUOTE.CSV", "code,sample,SIO2,K2O\n\"Q\"\"\",A,50,1\n");
+  EXPECT_EQ(status(bin + " import QUOTE.CSV Q.DAT 2>err.txt"), 2);
+  EXPECT_EQ(h.read("err.txt"), "tessera-csv: QUOTE.CSV, line 2: sample code \"Q\"\" holds a quote\n");
+  EXPECT_FALSE(h.exists("Q.DAT"));
+  EXPECT_EQ(status(bin + " import GOOD.CSV nowhere/OUT.DAT NEX CODES 2>/dev/null"), 2);
+  EXPECT_EQ(h.read("CODES"), codes);
+
+  // Output over input is refused, the input intact.
+  EXPECT_EQ(status(bin + " import GOOD.CSV GOOD.CSV NEW 2>err.txt"), 2);
+  EXPECT_EQ(h.read("err.txt"), "tessera-csv: GOOD.CSV: the data file to write is the CSV file read\n");
+  EXPECT_EQ(h.read("GOOD.CSV"), "sample,SIO2,K2O\nA,50,1\n");
+  EXPECT_EQ(status(bin + " import GOOD.CSV CODES NEW 2>/dev/null"), 2);
+  EXPECT_EQ(h.read("CODES"), codes);
   EXPECT_EQ(status(bin + " --help >help.txt"), 0);
   EXPECT_NE(h.read("help.txt").find("tessera-csv"), std::string::npos);
   EXPECT_EQ(status(bin + " bogus 2>/dev/null"), 2);

@@ -16,6 +16,13 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
+// Text for a one-line message: line ends shown as \r and \n.
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
 std::string padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
@@ -35,8 +42,8 @@ std::vector<Column> columns_of(const std::vector<std::string>& labels) {
 
 std::optional<std::string> label_fault(std::string_view label) {
   const std::string name(label);
-  if (name.size() > 5) return "label \"" + name + "\" is longer than 5 characters";
-  if (name.find('"') != std::string::npos) return "label \"" + name + "\" holds a quote";
+  if (name.size() > 5) return "label \"" + shown(name) + "\" is longer than 5 characters";
+  if (std::optional<std::string> fault = code_line_fault(name)) return "label \"" + shown(name) + "\" " + *fault;
   return std::nullopt;
 }
 
@@ -79,7 +86,9 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     std::string code = trimmed(rows[k].code);
     const int row = static_cast<int>(k);
     if (code.empty()) throw TableError(row, "no sample code");
-    if (code.size() > 3) throw TableError(row, "sample code \"" + code + "\" is longer than 3 characters");
+    if (code.size() > 3) throw TableError(row, "sample code \"" + shown(code) + "\" is longer than 3 characters");
+    if (std::optional<std::string> fault = code_line_fault(code))
+      throw TableError(row, "sample code \"" + shown(code) + "\" " + *fault);
     codes.push_back(std::move(code));
   }
 
@@ -134,13 +143,6 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     // A name longer than the 12 characters of a sample name keeps its first 12.
     out.records.push_back(make_record(codes[k], row.name.substr(0, 12), values));
   }
-  return out;
-}
-
-std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added) {
-  std::string out = std::to_string(lines.size() + added.size()) + "\r\n";
-  for (const std::string& l : lines) out += "\"" + l + "\"\r\n";
-  for (const std::string& l : added) out += "\"" + l + "\"\r\n";
   return out;
 }
 

@@ -40,8 +40,8 @@ struct Column {
 std::vector<Column> columns_of(const std::vector<std::string>& labels);
 
 // The fault of a column name as a label: longer than 5 characters, or holding
-// a quote (which a code line cannot carry); nullopt for a usable label.  An
-// empty name is for the caller to report.
+// a quote or a line end (which a code line cannot carry); nullopt for a usable
+// label.  An empty name is for the caller to report.
 std::optional<std::string> label_fault(std::string_view label);
 
 struct TableRow {
@@ -76,14 +76,10 @@ struct Imported {
 
 // The records of a table, each with the code of its row (blanks trimmed).
 // Faults (TableError): more than 100 rows (kWhole); a row without a code or
-// with one longer than 3 characters, a row that fills a column its code line
+// with one longer than 3 characters or holding a quote or a line end, a row that fills a column its code line
 // lacks (the row); a new code when the sample code file holds 50 code lines
 // already (kWhole).  Cells hold values a data file can hold: the caller has
 // checked them.
 Imported records_of(const Table& table, const std::vector<std::string>& code_lines);
-
-// A sample code file's text with `added` appended as quoted code lines and
-// the count at its head raised to match.
-std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added);
 
 }  // namespace tessera::exchange

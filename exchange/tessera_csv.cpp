@@ -75,13 +75,22 @@ int run(const std::vector<std::string>& args) {
     const std::string& data = args[2];
     const std::string code = args.size() >= 4 ? args[3] : std::string();
     const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
+    // Nothing is written over what is read.
+    if (same_file(csv, data)) throw exchange::CsvError(data, 0, "the data file to write is the CSV file read");
+    if (same_file(codes, data)) throw exchange::CsvError(data, 0, "the data file to write is the sample code file");
     std::optional<std::string> code_text = read_file(codes);
     const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
     const exchange::Imported in = exchange::import_csv(must_read(csv), csv, code, lines);
     const std::string image = write_analyses(in.records);
-    if (!in.new_code_lines.empty())
-      write_file_atomically(codes, exchange::code_file_with(lines, in.new_code_lines));
+    std::string new_codes;
+    if (!in.new_code_lines.empty()) {
+      if (same_file(codes, csv)) throw exchange::CsvError(codes, 0, "the sample code file to extend is the CSV file read");
+      new_codes = code_file_with_added(code_text.value_or(std::string()), in.new_code_lines);
+    }
+    // The data file first: the sample code file changes only once the data
+    // file is complete, so a failure leaves it as it was.
     write_file_atomically(data, image);
+    if (!new_codes.empty()) write_file_atomically(codes, new_codes);
     return 0;
   }
   std::cerr << kUsage;

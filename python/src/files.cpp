@@ -169,7 +169,13 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
     raise(-1, -1, e.detail.empty() ? reason_of(e) : e.detail);
   }
   py::object new_codes = py::none();
-  if (!in.new_code_lines.empty()) new_codes = py::bytes(exchange::code_file_with(lines, in.new_code_lines));
+  if (!in.new_code_lines.empty()) {
+    try {
+      new_codes = py::bytes(code_file_with_added(std::string(codes_text), in.new_code_lines));
+    } catch (const ProgramError& e) {
+      raise(-1, -1, e.detail.empty() ? reason_of(e) : e.detail);
+    }
+  }
   return py::make_tuple(py::bytes(image), in.new_code_lines, new_codes);
 }
 

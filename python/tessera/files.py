@@ -165,6 +165,8 @@ def write(data, path, code=None, codes=None):
         block = carried.get(frame.index[i]) if frame.index.is_unique else None
         attributes.append((block[0], block[1]) if block and block[2] == row_codes[i].strip() else None)
 
+    if os.path.exists(path) and os.path.exists(codes) and os.path.samefile(path, codes):
+        raise ValueError(f"{path}: the data file to write is the sample code file")
     code_text = b""
     if os.path.exists(codes):
         with open(codes, "rb") as f:
@@ -177,9 +179,11 @@ def write(data, path, code=None, codes=None):
         if column >= 0:
             where += f": column {frame.columns[positions[column]]!r}"
         raise ValueError(f"{where}: {what}") from None
+    # The data file first: the sample code file changes only once the data
+    # file is complete, so a failure leaves it as it was.
+    _core.write_file(path, image)
     if new_codes is not None:
         _core.write_file(codes, new_codes)
-    _core.write_file(path, image)
 
 
 #: The stored records of the storing programs: their code and the labels of

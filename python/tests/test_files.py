@@ -78,8 +78,8 @@ def _mbf(value):
 def test_a_new_code_gets_its_code_line_and_a_known_code_is_placed_by_its_own(demo):
     frame = pd.DataFrame({"sample": ["A", "B"], "FEO": [1.5, np.nan], "SIO2": [50.0, 49.0]})
     tessera.write(frame, demo / "NEW.DAT", code="NEW")
-    assert (demo / "CODES").read_bytes().endswith(b'"NEWFEO  SIO2 "\r\n')
-    assert (demo / "CODES").read_bytes().startswith(b"16\r\n")
+    assert (demo / "CODES").read_bytes().endswith(b'"NEWFEO  SIO2 "\n')  # the file's own line ends
+    assert (demo / "CODES").read_bytes().startswith(b"16\n")
     back = tessera.read(demo / "NEW.DAT")
     assert back["FEO"].tolist() == [1.5, 0.0]  # an empty cell inside a record is 0
     # MIN has a code line: the columns go to its places, in its order.
@@ -91,7 +91,25 @@ def test_a_new_code_gets_its_code_line_and_a_known_code_is_placed_by_its_own(dem
     assert back["TIO2"].iloc[0] == 0.0 and np.isnan(back["TIO2"].iloc[1])
 
 
+def test_a_new_code_line_keeps_every_other_byte_of_the_sample_code_file(demo):
+    (demo / "CODES").write_bytes(b'1\n"MINSIO2 "\nnotes: typed by hand\n')
+    tessera.write(pd.DataFrame({"sample": ["A"], "K2O": [1.0]}), demo / "NEW.DAT", code="NEW")
+    assert (demo / "CODES").read_bytes() == b'2\n"MINSIO2 "\n"NEWK2O  "\nnotes: typed by hand\n'
+
+
+def test_a_failed_write_leaves_the_sample_code_file_and_its_own_input_alone(demo):
+    codes = (demo / "CODES").read_bytes()
+    frame = pd.DataFrame({"sample": ["A"], "K2O": [1.0]})
+    with pytest.raises(OSError):  # the data file cannot be written: CODES is not touched either
+        tessera.write(frame, demo / "nowhere" / "NEW.DAT", code="NEW", codes=demo / "CODES")
+    with pytest.raises(ValueError, match="the data file to write is the sample code file"):
+        tessera.write(frame, demo / "CODES", code="NEW")
+    assert (demo / "CODES").read_bytes() == codes
+
+
 @pytest.mark.parametrize("frame, code, fault", [
+    (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), 'Q"', 'sample code "Q"" holds a quote'),
+    (pd.DataFrame({"sample": ["X"], "K\nO": [1.0]}), "ABC", 'label "K\\nO" holds a line end'),
     (pd.DataFrame({"SIO2": np.ones(101)}), "ABC", "101 rows; a data file holds at most 100"),
     (pd.DataFrame({f"C{i}": [1.0] for i in range(51)}), "ABC", "51 value columns"),
     (pd.DataFrame({"SIO2LONG": [1.0]}), "ABC", "column 'SIO2LONG': label \"SIO2LONG\" is longer than 5 characters"),
