@@ -1,5 +1,7 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -17,7 +19,54 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
+// The power of ten of a number's first non-zero digit ("0.0012" gives -3),
+// for a number the single cannot hold; "" is 0.
+long long decimal_order(std::string_view t) {
+  std::size_t e = t.find_first_of("eE");
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view x = t.substr(e + 1);
+    if (!x.empty() && x[0] == '+') x.remove_prefix(1);
+    std::from_chars(x.data(), x.data() + x.size(), exponent);
+    t = t.substr(0, e);
+  }
+  const std::size_t point = std::min(t.find('.'), t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] < '1' || t[i] > '9') continue;
+    return exponent + (i < point ? static_cast<long long>(point - i) - 1 : -static_cast<long long>(i - point));
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::optional<std::string> number_of(std::string_view text, float& value) {
+  std::string_view t = text;
+  // A sign in front: "+5" is 5, "-5" is -5; "+-5" is no number.
+  std::string_view digits = t;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos ||
+      !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.'))
+    return "is not a number";
+  if (t[0] == '+') t.remove_prefix(1);
+  float v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ptr != t.data() + t.size() || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+    return "is not a number";
+  const bool nonzero = digits.substr(0, digits.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
+  const std::optional<MbfBytes> held = r.ec == std::errc() ? float_to_mbf(v) : std::nullopt;
+  if (held && (*held)[3] != 0) {
+    value = v;
+    return std::nullopt;
+  }
+  if (!nonzero) {
+    value = 0;
+    return std::nullopt;
+  }
+  if (held || decimal_order(digits) < 0)
+    return "is too small for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)";
+  return "is too large for a data file, whose largest number is 1.7E38";
+}
 
 std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std::string& file,
                                                 std::vector<int>* rows_at) {
@@ -167,9 +216,8 @@ Imported import_csv(std::string_view text, const std::string& file, const std::s
         row.cells.emplace_back(kNotAnalysed);
       } else {
         float v = 0;
-        const auto res = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-        if (res.ec != std::errc() || res.ptr != cell.data() + cell.size() || !float_to_mbf(v))
-          throw CsvError(file, line, "\"" + cell + "\" under " + names[k] + " is not a number");
+        if (std::optional<std::string> fault = number_of(cell, v))
+          throw CsvError(file, line, "\"" + cell + "\" under " + names[k] + " " + *fault);
         row.cells.emplace_back(v);
       }
     }

@@ -7,6 +7,7 @@
 // the files.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std
 
 // One field as written: quoted when it holds a comma, a quote, CR or LF.
 std::string csv_field(std::string_view text);
+
+// The number a cell's text gives, into `value`; else why it is none: "is not
+// a number", or too small or too large for the singles of a data file (a
+// non-zero value that would be stored as 0 is too small).  A leading "+" is
+// allowed.
+std::optional<std::string> number_of(std::string_view text, float& value);
 
 // A value as written: "BDL", "NA", or the shortest text that reads back to
 // the same single.

@@ -99,7 +99,8 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
   } cases[] = {
       {"sample,SIO2\nA,1\nB\n", "B.CSV, line 3: 1 fields where the header has 2"},
       {"sample,SIO2\nA,1.2.3\n", "B.CSV, line 2: \"1.2.3\" under SIO2 is not a number"},
-      {"sample,SIO2\nA,1e39\n", "B.CSV, line 2: \"1e39\" under SIO2 is not a number"},
+      {"sample,SIO2\nA,1e39\n",
+       "B.CSV, line 2: \"1e39\" under SIO2 is too large for a data file, whose largest number is 1.7E38"},
       {"sample,SIO2\nA,0x10\n", "B.CSV, line 2: \"0x10\" under SIO2 is not a number"},
       {"sample,SIO2LONG\nA,1\n", "B.CSV, line 1: label \"SIO2LONG\" is longer than 5 characters"},
       {"sample,SIO2\n\"A,1\n", "B.CSV, line 2: a quoted field is not closed"},
@@ -120,6 +121,52 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
     } catch (const CsvError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// Numbers as people type them: a leading "+", and nothing a data file would
+// hold as 0 unless it is 0.
+TEST(CsvImport, NumbersWithASignAndAtTheEndsOfTheRange) {
+  const struct {
+    const char* text;
+    float value;        // when read
+    const char* fault;  // else
+  } cases[] = {
+      {"+5", 5, nullptr},
+      {"-5", -5, nullptr},
+      {"+.5e1", 5, nullptr},
+      {"0.000", 0, nullptr},
+      {"-0", 0, nullptr},
+      {"3e-39", 3e-39f, nullptr},
+      {"1.7e38", 1.7e38f, nullptr},
+      {"+-5", 0, "is not a number"},
+      {"++5", 0, "is not a number"},
+      {"+", 0, "is not a number"},
+      {"inf", 0, "is not a number"},
+      {"nan", 0, "is not a number"},
+      {"1e-40", 0, "is too small for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)"},
+      {"-1e-50", 0, "is too small for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)"},
+      {"0.00000000000000000000000000000000000000000000000001", 0, "is too small for a data file, whose smallest "
+                                                                 "number is 2.9E-39 (it would be stored as 0)"},
+      {"2e38", 0, "is too large for a data file, whose largest number is 1.7E38"},
+      {"1e400", 0, "is too large for a data file, whose largest number is 1.7E38"},
+  };
+  for (const auto& c : cases) {
+    float v = -1;
+    const std::optional<std::string> fault = number_of(c.text, v);
+    if (c.fault) {
+      EXPECT_EQ(fault, c.fault) << c.text;
+    } else {
+      EXPECT_FALSE(fault) << c.text << ": " << fault.value_or("");
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  try {
+    import_csv("sample,SIO2\nA,+5\nB,1e-50\n", "N.CSV", "NEW", {});
+    ADD_FAILURE() << "1e-50 was taken";
+  } catch (const CsvError& e) {
+    EXPECT_STREQ(e.what(), "N.CSV, line 3: \"1e-50\" under SIO2 is too small for a data file, whose smallest number "
+                           "is 2.9E-39 (it would be stored as 0)");
   }
 }
 

@@ -19,6 +19,7 @@ from . import _core
 from ._frames import BDL, ID_COLUMNS, NA, REASON, aligned_markers, as_numbers, label_of
 
 _MARKER_TEXT = {0: "", BDL: "BDL", NA: "NA"}
+_SMALLEST = 2.0 ** -128  # the smallest magnitude of a data file's numbers
 
 
 def codes_beside(path):
@@ -143,6 +144,12 @@ def write(data, path, code=None, codes=None):
         if fault is not None:
             raise ValueError(f"{path}: column {frame.columns[j]!r}: {fault}")
         column = as_numbers(frame.iloc[:, j], frame.columns[j])
+        with np.errstate(invalid="ignore"):
+            tiny = np.flatnonzero((column != 0) & (np.abs(column) < _SMALLEST))
+        if tiny.size:
+            i = int(tiny[0])
+            raise ValueError(f"{row_name(i)}: column {frame.columns[j]!r}: the value {float(column[i])!r} is too small "
+                             "for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)")
         with np.errstate(over="ignore", invalid="ignore"):
             values[k] = column
         empty = np.isnan(column)
