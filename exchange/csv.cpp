@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "exchange/columns.h"
+#include "framework/codes.h"
 #include "framework/mbf.h"
 
 namespace tessera::exchange {
@@ -13,9 +15,9 @@ namespace tessera::exchange {
 namespace {
 
 std::string trimmed(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
+  const std::size_t a = s.find_first_not_of(" \t");
   if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
+  const std::size_t b = s.find_last_not_of(" \t");
   return std::string(s.substr(a, b - a + 1));
 }
 
@@ -68,8 +70,25 @@ std::optional<std::string> number_of(std::string_view text, float& value) {
   return "is too large for a data file, whose largest number is 1.7E38";
 }
 
+char separator_of(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (tabs > commas && tabs >= semicolons) return '\t';
+  if (semicolons > commas) return ';';
+  return ',';
+}
+
 std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std::string& file,
-                                                std::vector<int>* rows_at) {
+                                                std::vector<int>* rows_at, char separator) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   std::string field;
@@ -108,7 +127,7 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text, const std
     }
     if (c == '"' && field.empty()) {
       quoted = true;
-    } else if (c == ',') {
+    } else if (c == separator) {
       row.push_back(std::move(field));
       field.clear();
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -168,28 +187,31 @@ std::string export_csv(const std::vector<AnalysisRecord>& records, const std::ve
   return out;
 }
 
-Imported import_csv(std::string_view text, const std::string& file, const std::string& default_code,
-                    const std::vector<std::string>& code_lines) {
+CsvImported import_csv(std::string_view text, const std::string& file, const std::string& default_code,
+                       const std::vector<std::string>& code_lines, CsvOptions options) {
+  const char separator = options.separator ? options.separator : separator_of(text);
+  const char decimal = options.decimal ? options.decimal : separator == ',' ? '.' : ',';
+  if (separator == decimal) throw CsvError(file, 0, "the separator and the decimal separator are one character");
   std::vector<int> at;
-  std::vector<std::vector<std::string>> rows = parse_csv(text, file, &at);
+  std::vector<std::vector<std::string>> rows = parse_csv(text, file, &at, separator);
   if (rows.empty()) throw CsvError(file, 0, "no header row");
   const std::vector<std::string>& head = rows[0];
+  std::vector<std::string> known;
+  for (const std::string& line : code_lines)
+    if (std::optional<std::vector<std::string>> labels = lookup_code({line}, line.substr(0, 3)))
+      known.insert(known.end(), labels->begin(), labels->end());
+  const HeaderRow matched = match_headers(head, known);
+  if (!matched.fault.empty()) throw CsvError(file, at[0], matched.fault);
   int code_col = -1, sample_col = -1;
   std::vector<int> label_cols;
   std::vector<std::string> names;
   for (int i = 0; i < static_cast<int>(head.size()); ++i) {
-    const std::string name = trimmed(head[static_cast<std::size_t>(i)]);
-    if (name == "record") continue;
-    if (name == "code") {
-      code_col = i;
-    } else if (name == "sample") {
-      sample_col = i;
-    } else {
-      if (name.empty()) throw CsvError(file, at[0], "column " + std::to_string(i + 1) + " has no label");
-      if (std::optional<std::string> fault = label_fault(name)) throw CsvError(file, at[0], *fault);
-      label_cols.push_back(i);
-      names.push_back(name);
-    }
+    const HeaderMatch& m = matched.columns[static_cast<std::size_t>(i)];
+    if (m.role == Role::kCode) code_col = i;
+    if (m.role == Role::kSample) sample_col = i;
+    if (m.role != Role::kValue) continue;
+    label_cols.push_back(i);
+    names.push_back(m.label);
   }
   if (static_cast<int>(label_cols.size()) > kMaxCsvColumns)
     throw CsvError(file, at[0], std::to_string(label_cols.size()) + " value columns; a data file holds at most " +
@@ -207,27 +229,42 @@ Imported import_csv(std::string_view text, const std::string& file, const std::s
     row.code = code_col >= 0 ? trimmed(f[static_cast<std::size_t>(code_col)]) : default_code;
     row.name = sample_col >= 0 ? f[static_cast<std::size_t>(sample_col)] : std::string();
     for (std::size_t k = 0; k < label_cols.size(); ++k) {
-      const std::string cell = trimmed(f[static_cast<std::size_t>(label_cols[k])]);
+      std::string cell = trimmed(f[static_cast<std::size_t>(label_cols[k])]);
+      const CellWord word = cell_word(cell, decimal);
       if (cell.empty()) {
         row.cells.emplace_back();
-      } else if (cell == "BDL") {
+      } else if (word == CellWord::kBelowDetection) {
         row.cells.emplace_back(kBelowDetection);
-      } else if (cell == "NA") {
+      } else if (word == CellWord::kNotAnalysed) {
         row.cells.emplace_back(kNotAnalysed);
       } else {
+        const std::string typed = cell;
+        if (decimal == ',') std::replace(cell.begin(), cell.end(), ',', '.');
         float v = 0;
         if (std::optional<std::string> fault = number_of(cell, v))
-          throw CsvError(file, line, "\"" + cell + "\" under " + names[k] + " " + *fault);
+          throw CsvError(file, line, "\"" + typed + "\" under " + trimmed(head[static_cast<std::size_t>(label_cols[k])]) +
+                                         " " + *fault);
         row.cells.emplace_back(v);
       }
     }
     table.rows.push_back(std::move(row));
   }
+  CsvImported out;
   try {
-    return records_of(table, code_lines);
+    static_cast<Imported&>(out) = records_of(table, code_lines);
   } catch (const TableError& e) {
     throw CsvError(file, e.row == TableError::kWhole ? 0 : at[static_cast<std::size_t>(e.row + 1)], e.what());
   }
+  out.mapping = mapping_line(head, matched.columns, out.below_detection, out.not_analysed);
+  auto line_of = [&](int row) { return at[static_cast<std::size_t>(row + 1)]; };
+  for (int row : out.cut_names)
+    out.notes.push_back(file + ", line " + std::to_string(line_of(row)) + ": sample name \"" +
+                        table.rows[static_cast<std::size_t>(row)].name + "\" cut to \"" + out.records[static_cast<std::size_t>(row)].name +
+                        "\"");
+  for (const auto& [a, b] : out.made_equal)
+    out.notes.push_back(file + ", lines " + std::to_string(line_of(a)) + " and " + std::to_string(line_of(b)) +
+                        ": different sample names both cut to \"" + out.records[static_cast<std::size_t>(b)].name + "\"");
+  return out;
 }
 
 }  // namespace tessera::exchange

@@ -63,10 +63,13 @@ TEST(CsvRoundTrip, EveryDemoFileComesBackByteForByte) {
   const std::vector<std::string> five = {"AWKA    B    C    D    E    "};
   const std::vector<AnalysisRecord> awkward = {
       make_record("AWK", "AWKWARD", {1.0f / 3, 123456.79f, 1.7e38f, 1.2e-38f, -0.1f}),
-      make_record("AWK", "MARKERS", {kBelowDetection, kNotAnalysed, 16777216.0f})};
+      make_record("AWK", "MARKERS", {kBelowDetection, kNotAnalysed, 16777216.0f, 0, -0.0f}),
+      make_record("AWK", "SHORT", {1, 2})};
   const Imported back = import_csv(export_csv(awkward, five, "A.DAT", "CODES"), "A.CSV", "", five);
-  ASSERT_EQ(back.records.size(), 2u);
+  ASSERT_EQ(back.records.size(), 3u);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(back.records[i].values, awkward[i].values) << i;
+  // A record shorter than its code line comes back as long as it, not analysed where it had no value.
+  EXPECT_EQ(back.records[2].values, make_record("AWK", "SHORT", {1, 2, kNotAnalysed, kNotAnalysed, kNotAnalysed}).values);
 }
 
 TEST(CsvImport, NewCodeGetsTheColumnsItsRowsFillAndZeroComesBackCanonical) {
@@ -84,7 +87,7 @@ TEST(CsvImport, NewCodeGetsTheColumnsItsRowsFillAndZeroComesBackCanonical) {
   const Imported known = import_csv("code,sample,FEO,SIO2\nMIN,X,3,1\n", "K.CSV", "", kCodes);
   EXPECT_TRUE(known.new_code_lines.empty());
   EXPECT_EQ(known.records[0].value(0), 1);
-  EXPECT_EQ(known.records[0].value(1), 0);
+  EXPECT_EQ(known.records[0].value(1), kNotAnalysed);  // MGO: no such column
   EXPECT_EQ(known.records[0].value(2), 3);
 }
 
@@ -102,7 +105,9 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
       {"sample,SIO2\nA,1e39\n",
        "B.CSV, line 2: \"1e39\" under SIO2 is too large for a data file, whose largest number is 1.7E38"},
       {"sample,SIO2\nA,0x10\n", "B.CSV, line 2: \"0x10\" under SIO2 is not a number"},
-      {"sample,SIO2LONG\nA,1\n", "B.CSV, line 1: label \"SIO2LONG\" is longer than 5 characters"},
+      {"sample,SIO2LONG\nA,1\n",
+       "B.CSV, line 1: column \"SIO2LONG\" is no name the suite knows (SiO2, La (ppm)) and cannot be a label: a label "
+       "is at most 5 characters, none of them lower case (SIO2, *LA)"},
       {"sample,SIO2\n\"A,1\n", "B.CSV, line 2: a quoted field is not closed"},
       {"code,sample,SIO2\nMINX,A,1\n", "B.CSV, line 2: sample code \"MINX\" is longer than 3 characters"},
       {"code,sample,SIO2\nM\"\"N,A,1\n", "B.CSV, line 2: a quote inside an unquoted field"},

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "framework/codes.h"
+#include "framework/mbf.h"
+#include "framework/platform/failure.h"
 
 namespace tessera::exchange {
 
@@ -16,19 +18,18 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-// Text for a one-line message: line ends shown as \r and \n.
-std::string shown(std::string_view s) {
-  std::string out;
-  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out;
-}
-
 std::string padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
 }
 
 }  // namespace
+
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
 
 std::vector<Column> columns_of(const std::vector<std::string>& labels) {
   std::vector<Column> out;
@@ -129,21 +130,43 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     order[code] = std::move(idx);
   }
 
+  std::map<std::string, int> first_with;  // a sample name as cut -> the first row with it
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const TableRow& row = rows[k];
     const std::vector<int>& idx = order[codes[k]];
     std::vector<float> values;
-    std::size_t last = 0;
-    for (std::size_t v = 0; v < idx.size(); ++v)
-      if (idx[v] >= 0 && row.cells[static_cast<std::size_t>(idx[v])]) last = v + 1;
-    for (std::size_t v = 0; v < last; ++v) {
-      const int c = idx[v];
-      values.push_back(c >= 0 ? row.cells[static_cast<std::size_t>(c)].value_or(0.0f) : 0.0f);
+    for (const int c : idx) {
+      const std::optional<float>& cell = c >= 0 ? row.cells[static_cast<std::size_t>(c)] : std::nullopt;
+      values.push_back(cell.value_or(kNotAnalysed));
+      out.below_detection += values.back() == kBelowDetection;
+      out.not_analysed += values.back() == kNotAnalysed;
     }
-    // A name longer than the 12 characters of a sample name keeps its first 12.
-    out.records.push_back(make_record(codes[k], row.name.substr(0, 12), values));
+    const int r = static_cast<int>(k);
+    const std::string name = row.name.substr(0, 12);
+    if (name.size() < row.name.size()) out.cut_names.push_back(r);
+    const auto [at, fresh] = first_with.emplace(padded(name, 12), r);
+    if (!fresh && rows[static_cast<std::size_t>(at->second)].name != row.name) out.made_equal.emplace_back(at->second, r);
+    out.records.push_back(make_record(codes[k], name, values));
   }
   return out;
+}
+
+std::string checked_image(const Imported& in, const std::vector<std::string>& code_lines) {
+  std::vector<std::string> lines = code_lines;
+  lines.insert(lines.end(), in.new_code_lines.begin(), in.new_code_lines.end());
+  std::string image;
+  try {
+    image = write_analyses(in.records);
+    const std::vector<AnalysisRecord> back = read_analyses(image);
+    for (std::size_t k = 0; k < back.size(); ++k) {
+      const std::optional<std::vector<std::string>> labels = lookup_code(lines, back[k].code);
+      if (!labels || static_cast<std::size_t>(back[k].value_count()) != labels->size())
+        throw TableError(static_cast<int>(k), "record " + std::to_string(k + 1) + " would not be as long as its code line");
+    }
+  } catch (const ProgramError& e) {
+    throw TableError(TableError::kWhole, e.detail.empty() ? "the data file cannot be written" : e.detail);
+  }
+  return image;
 }
 
 }  // namespace tessera::exchange

@@ -9,8 +9,10 @@
 //   its values, is empty.  A code without a code line is a fault.
 // - Table to data file: a code that has a code line keeps its labels (a row
 //   that fills a column the code line lacks is refused); a new code gets a
-//   code line of the columns its rows fill, in table order.  Within a record
-//   the values end at its last filled cell; an empty cell before it is 0.
+//   code line of the columns its rows fill, in table order.  Every record
+//   holds a value for each label of its code line: an empty cell, or a label
+//   the table has no column for, is not analysed.  A sample name keeps the
+//   12 characters a record holds.
 //
 // Pure functions on records and code lines: the callers read and write files.
 #pragma once
@@ -19,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/datafile.h"
@@ -35,6 +38,9 @@ struct Column {
   int occurrence = 0;
   bool operator==(const Column&) const = default;
 };
+
+// Text for a one-line message: line ends shown as \r and \n.
+std::string shown(std::string_view text);
 
 // The columns of code-line labels, blanks trimmed.
 std::vector<Column> columns_of(const std::vector<std::string>& labels);
@@ -72,6 +78,9 @@ Table table_of(const std::vector<AnalysisRecord>& records, const std::vector<std
 struct Imported {
   std::vector<AnalysisRecord> records;
   std::vector<std::string> new_code_lines;  // for codes the sample code file lacks
+  std::vector<int> cut_names;               // rows whose sample name was cut to 12 characters
+  std::vector<std::pair<int, int>> made_equal;  // rows whose different names became one by the cut
+  int below_detection = 0, not_analysed = 0;    // marker values among the records' values
 };
 
 // The records of a table, each with the code of its row (blanks trimmed).
@@ -81,5 +90,11 @@ struct Imported {
 // already (kWhole).  Cells hold values a data file can hold: the caller has
 // checked them.
 Imported records_of(const Table& table, const std::vector<std::string>& code_lines);
+
+// The file image of imported records, once the suite's own reader takes it
+// back with every record as long as its code line (of `code_lines` and the
+// new ones); a fault throws TableError(kWhole), so nothing a program refuses
+// is ever written.
+std::string checked_image(const Imported& in, const std::vector<std::string>& code_lines);
 
 }  // namespace tessera::exchange
