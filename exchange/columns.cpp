@@ -103,7 +103,8 @@ HeaderResult match_header(std::string_view header, const std::vector<std::string
   if (role == "code") return {HeaderMatch{Role::kCode, "", false}, ""};
   if (among(kSampleNames, role)) return {HeaderMatch{Role::kSample, "", false}, ""};
   if (t.empty()) return {std::nullopt, "a column has no header"};
-  if (std::optional<std::string> fault = label_fault(t); fault && code_line_fault(t)) return {std::nullopt, *fault};
+  if (std::optional<std::string> fault = label_fault(t); fault && code_line_fault(t) && !lenient)
+    return {std::nullopt, *fault};
   const bool is_known =
       std::find_if(known.begin(), known.end(), [&](const std::string& k) { return trimmed(k) == t; }) != known.end();
   if ((is_known && t.size() <= 5 && !code_line_fault(t)) ||

@@ -164,9 +164,9 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
   }
   std::string image;
   try {
-    image = write_analyses(in.records);
-  } catch (const ProgramError& e) {
-    raise(-1, -1, e.detail.empty() ? reason_of(e) : e.detail);
+    image = exchange::checked_image(in, lines);
+  } catch (const exchange::TableError& e) {
+    raise(e.row >= 0 ? e.row : -1, -1, e.what());
   }
   py::object new_codes = py::none();
   if (!in.new_code_lines.empty()) {
