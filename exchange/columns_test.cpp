@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "exchange/csv.h"
 #include "framework/mbf.h"
@@ -211,6 +212,16 @@ TEST(SpreadsheetCommand, ImportThenAProgramReadsEveryRecord) {
   ASSERT_EQ(WEXITSTATUS(std::system((bin + " import --decimal . --separator ';' POINT.CSV P.DAT NEW 2>/dev/null").c_str())), 0);
   EXPECT_EQ(read_analyses(h.read("P.DAT"))[0].value(0), 1.5f);
   EXPECT_EQ(WEXITSTATUS(std::system((bin + " import --decimal x POINT.CSV P.DAT NEW 2>/dev/null").c_str())), 2);
+}
+
+// The README's example export imports as the README says.
+TEST(SpreadsheetCommand, TheReadmeExample) {
+  const std::string csv = testing::slurp(std::filesystem::path(TESSERA_SOURCE_DIR) / "docs" / "microbeam-standards.csv");
+  const CsvImported in = import_csv(csv, "docs/microbeam-standards.csv", "STD", {});
+  EXPECT_EQ(in.records.size(), 5u);
+  EXPECT_EQ(in.mapping.substr(in.mapping.find(';')), "; 2 cells below detection, 17 not analysed");
+  EXPECT_EQ(in.notes, std::vector<std::string>{"docs/microbeam-standards.csv, line 4: sample name \"143965 HBL "
+                                               "KAKANUI\" cut to \"143965 HBL K\""});
 }
 
 }  // namespace
