@@ -110,7 +110,8 @@ def write(data, path, code=None, codes=None):
     are matched to the labels by :mod:`tessera.columns`; a name cut to the
     12 characters of a record is warned of.
 
-    `codes` is the sample code file, by default CODES beside the target.  A
+    `codes` is the sample code file, by default the one the frame was read
+    with by :func:`tessera.read_table`, else CODES beside the target.  A
     code that has a code line there is placed by it; a new code gets a code
     line of the columns its rows fill, appended to that file.
 
@@ -121,7 +122,9 @@ def write(data, path, code=None, codes=None):
     """
     frame = data if isinstance(data, pd.DataFrame) else pd.DataFrame(data)
     path = os.fspath(path)
-    codes = codes_beside(path) if codes is None else os.fspath(codes)
+    if codes is None:
+        codes = frame.attrs.get("sample_code_file") or codes_beside(path)
+    codes = os.fspath(codes)
     code_text = b""
     if os.path.exists(codes):
         with open(codes, "rb") as f:

@@ -86,7 +86,8 @@ def read_table(source, code=None, codes=None, sep=None, decimal=None):
     5 not analysed").
 
     `codes` is a sample code file whose code lines' labels are taken as they
-    stand.  `sep` (",", ";" or a tab) is found from the header line when
+    stand; :func:`tessera.write` adds the new code lines of this frame to it
+    (``attrs["sample_code_file"]``) unless told another.  `sep` (",", ";" or a tab) is found from the header line when
     None; `decimal` is "," with ";" or tab separators, else ".".  A header
     that cannot be matched, or a cell that is no number and no marker word,
     raises ValueError naming the place.
@@ -134,5 +135,5 @@ def read_table(source, code=None, codes=None, sep=None, decimal=None):
     frame.attrs = {"markers": marks, "columns": renamed, "mapping": line,
                    "source": "the frame" if isinstance(source, pd.DataFrame) else os.fspath(source)}
     if codes is not None:
-        frame.attrs["codes"] = os.fspath(codes)
+        frame.attrs["sample_code_file"] = os.fspath(codes)
     return frame

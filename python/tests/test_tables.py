@@ -123,3 +123,10 @@ def test_a_written_table_holds_its_code_lines_and_a_program_reads_it(demo, run_p
         tessera.write(own, demo / "OWN.DAT", code="OWN")
     assert "are all cut to 'A-VERY-LONG-'" in str(told[-1].message)
     assert (demo / "CODES").read_bytes().endswith(b'"OWNSIO2 "\n')
+    # New code lines go to the sample code file the table was read with.
+    (demo / "sub").mkdir()
+    t = tessera.read_table(demo / "ol.csv", code="OLV", codes=demo / "CODES")
+    with pytest.warns(UserWarning, match="cut to 12 characters"):
+        tessera.write(t, demo / "sub" / "OLV.DAT")
+    assert not (demo / "sub" / "CODES").exists()
+    assert b'"OLVSIO2 MGO  FEO  CR2O3"' in (demo / "CODES").read_bytes()
