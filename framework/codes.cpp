@@ -130,7 +130,8 @@ std::string code_file_with_added(std::string_view text, const std::vector<std::s
     last_end = r.field_end();
   }
   // The new lines go after the line of the last counted entry when nothing
-  // else stands on it, else right after the entry itself.
+  // else stands on it, else right after the entry itself, before the comma
+  // that follows it.
   std::size_t rest = last_end;
   while (rest < body.size() && (body[rest] == ' ' || body[rest] == '\t')) ++rest;
   std::string out(body);
@@ -140,7 +141,7 @@ std::string code_file_with_added(std::string_view text, const std::vector<std::s
     const std::size_t next = body.compare(rest, 2, "\r\n") == 0 ? rest + 2 : rest + 1;
     out.insert(next, lines + std::string(eol));
   } else {
-    out.insert(last_end, std::string(eol) + lines);
+    out.insert(last_end, "," + std::string(eol) + lines);
   }
   out.replace(count_begin, count_end - count_begin, std::to_string(count + static_cast<long long>(added.size())));
   out.insert(0, text.substr(0, skipped));

@@ -74,7 +74,8 @@ TEST(SampleCodeFile, AddingALineKeepsEveryOtherByte) {
       {"1\n\"MINSIO2 \"\nnote: by hand\n\"OLDMGO  \"\n",
        "2\n\"MINSIO2 \"\n\"NEWK2O  \"\nnote: by hand\n\"OLDMGO  \"\n"},
       {"  1 \nMINSIO2", "  2 \nMINSIO2\n\"NEWK2O  \""},  // no line end at the end: none added after
-      {"1\r\"MINSIO2 \",\"XTRA\"\r", "2\r\"MINSIO2 \"\r\"NEWK2O  \",\"XTRA\"\r"},
+      {"1\r\"MINSIO2 \",\"XTRA\"\r", "2\r\"MINSIO2 \",\r\"NEWK2O  \",\"XTRA\"\r"},
+      {"2\nA, ,B\n", "3\nA, ,\n\"NEWK2O  \",B\n"},  // an empty entry stays one
       {"0\r\n\x1a", "1\r\n\"NEWK2O  \"\r\n\x1a"},
       {"\xEF\xBB\xBF" "9\n", nullptr},  // a count the file does not hold
       {"", "1\r\n\"NEWK2O  \"\r\n"},
