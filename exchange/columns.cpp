@@ -68,14 +68,20 @@ bool is_label(std::string_view s) {
 
 // A header split into its name and its unit: "SiO2 (wt%)", "SiO2(wt%)",
 // "La [ppm]", "SiO2_wt%", "La ppm".
+// A line end inside a header (a spreadsheet's wrapped header cell) counts as
+// a blank.
 struct Split {
   std::string name, unit;
+  bool bracketed = false;
 };
-Split split(const std::string& t) {
+Split split(std::string t) {
+  std::replace(t.begin(), t.end(), '\r', ' ');
+  std::replace(t.begin(), t.end(), '\n', ' ');
+  t = trimmed(t);
   for (const auto& [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
     const std::size_t at = t.rfind(open);
     if (!t.empty() && t.back() == close && at != std::string::npos && at > 0)
-      return {trimmed(t.substr(0, at)), trimmed(t.substr(at + 1, t.size() - at - 2))};
+      return {trimmed(t.substr(0, at)), trimmed(t.substr(at + 1, t.size() - at - 2)), true};
   }
   const std::size_t at = t.find_first_of("_ ");
   if (at != std::string::npos && at > 0) return {trimmed(t.substr(0, at)), trimmed(t.substr(at + 1))};
@@ -103,8 +109,6 @@ HeaderResult match_header(std::string_view header, const std::vector<std::string
   if (role == "code") return {HeaderMatch{Role::kCode, "", false}, ""};
   if (among(kSampleNames, role)) return {HeaderMatch{Role::kSample, "", false}, ""};
   if (t.empty()) return {std::nullopt, "a column has no header"};
-  if (std::optional<std::string> fault = label_fault(t); fault && code_line_fault(t) && !lenient)
-    return {std::nullopt, *fault};
   const bool is_known =
       std::find_if(known.begin(), known.end(), [&](const std::string& k) { return trimmed(k) == t; }) != known.end();
   if ((is_known && t.size() <= 5 && !code_line_fault(t)) ||
@@ -117,7 +121,7 @@ HeaderResult match_header(std::string_view header, const std::vector<std::string
   auto take = [&](const std::string& label, const std::vector<std::string_view>& units,
                   const char* unit_name) -> HeaderResult {
     if (!unit.empty() && !among(units, unit))
-      return {std::nullopt, quoted + ": " + label + " is in " + unit_name + ", not " + s.unit};
+      return {std::nullopt, quoted + ": " + label + " is in " + unit_name + ", not " + shown(s.unit)};
     return {HeaderMatch{Role::kValue, label, label != t}, ""};
   };
   if (among(kOxides, name)) return take(name, kPercent, "weight %");
@@ -128,8 +132,12 @@ HeaderResult match_header(std::string_view header, const std::vector<std::string
     }
   const std::string symbol = !name.empty() && name[0] == '*' ? name.substr(1) : name;
   if (among(kElements, symbol)) return take("*" + symbol, kPpm, "ppm");
-  if (is_label(s.name)) return {HeaderMatch{Role::kValue, s.name, s.name != t}, ""};
+  // A label of its own, with a unit the suite cannot check: in brackets, or
+  // one of the units it knows.
+  if (is_label(s.name) && (s.unit.empty() || s.bracketed || among(kPercent, unit) || among(kPpm, unit)))
+    return {HeaderMatch{Role::kValue, s.name, s.name != t}, ""};
   if (lenient) return {HeaderMatch{Role::kValue, t, false, false}, ""};
+  if (code_line_fault(t)) return {std::nullopt, "label \"" + shown(t) + "\" " + *code_line_fault(t)};
   return {std::nullopt, quoted + " is no name the suite knows (SiO2, La (ppm)) and cannot be a label: a label is at "
                                 "most 5 characters, none of them lower case (SIO2, *LA)"};
 }
@@ -152,7 +160,7 @@ HeaderRow match_headers(const std::vector<std::string>& headers, const std::vect
     if (m.role == Role::kSample || m.role == Role::kCode) {
       int& seen = m.role == Role::kSample ? sample : code;
       if (seen >= 0)
-        return refuse("columns \"" + trimmed(headers[static_cast<std::size_t>(seen)]) + "\" and \"" + trimmed(h) +
+        return refuse("columns \"" + shown(trimmed(headers[static_cast<std::size_t>(seen)])) + "\" and \"" + shown(trimmed(h)) +
                       "\" both give the sample " + (m.role == Role::kSample ? "name" : "code"));
       seen = i;
     }
@@ -160,7 +168,7 @@ HeaderRow match_headers(const std::vector<std::string>& headers, const std::vect
       for (int j = 0; j < i; ++j) {
         const HeaderMatch& o = row.columns[static_cast<std::size_t>(j)];
         if (o.role != Role::kValue || o.label != m.label || (!o.renamed && !m.renamed)) continue;
-        return refuse("columns \"" + trimmed(headers[static_cast<std::size_t>(j)]) + "\" and \"" + trimmed(h) +
+        return refuse("columns \"" + shown(trimmed(headers[static_cast<std::size_t>(j)])) + "\" and \"" + shown(trimmed(h)) +
                       "\" both give " + m.label);
       }
     }

@@ -65,6 +65,9 @@ TEST(Headers, SpreadsheetNamesBecomeTheSuitesLabels) {
       {"FeO total", nullptr, Role::kValue, "column \"FeO total\": FEO is in weight %, not total"},
       {"La (ppb)", nullptr, Role::kValue, "column \"La (ppb)\": *LA is in ppm, not ppb"},
       {"SiO2 (ppm)", nullptr, Role::kValue, "column \"SiO2 (ppm)\": SIO2 is in weight %, not ppm"},
+      {"SiO2\n(wt%)", "SIO2", Role::kValue, ""},  // a wrapped header cell
+      {"LOI_wt%", "LOI", Role::kValue, ""},
+      {"SI O2", nullptr, Role::kValue, "cannot be a label"},
       {"SI\nO2", nullptr, Role::kValue, "label \"SI\\nO2\" holds a line end"},
       {"A\"B", nullptr, Role::kValue, "label \"A\"B\" holds a quote"},
   };

@@ -242,8 +242,8 @@ CsvImported import_csv(std::string_view text, const std::string& file, const std
         if (decimal == ',') std::replace(cell.begin(), cell.end(), ',', '.');
         float v = 0;
         if (std::optional<std::string> fault = number_of(cell, v))
-          throw CsvError(file, line, "\"" + typed + "\" under " + trimmed(head[static_cast<std::size_t>(label_cols[k])]) +
-                                         " " + *fault);
+          throw CsvError(file, line, "\"" + shown(typed) + "\" under " +
+                                         shown(trimmed(head[static_cast<std::size_t>(label_cols[k])])) + " " + *fault);
         row.cells.emplace_back(v);
       }
     }
@@ -259,11 +259,12 @@ CsvImported import_csv(std::string_view text, const std::string& file, const std
   auto line_of = [&](int row) { return at[static_cast<std::size_t>(row + 1)]; };
   for (int row : out.cut_names)
     out.notes.push_back(file + ", line " + std::to_string(line_of(row)) + ": sample name \"" +
-                        table.rows[static_cast<std::size_t>(row)].name + "\" cut to \"" + out.records[static_cast<std::size_t>(row)].name +
-                        "\"");
+                        shown(table.rows[static_cast<std::size_t>(row)].name) + "\" cut to \"" +
+                        shown(out.records[static_cast<std::size_t>(row)].name) + "\"");
   for (const auto& [a, b] : out.made_equal)
     out.notes.push_back(file + ", lines " + std::to_string(line_of(a)) + " and " + std::to_string(line_of(b)) +
-                        ": different sample names both cut to \"" + out.records[static_cast<std::size_t>(b)].name + "\"");
+                        ": different sample names both cut to \"" + shown(out.records[static_cast<std::size_t>(b)].name) +
+                        "\"");
   return out;
 }
 

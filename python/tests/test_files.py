@@ -110,7 +110,7 @@ def test_a_failed_write_leaves_the_sample_code_file_and_its_own_input_alone(demo
 
 @pytest.mark.parametrize("frame, code, fault", [
     (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), 'Q"', 'sample code "Q"" holds a quote'),
-    (pd.DataFrame({"sample": ["X"], "K\nO": [1.0]}), "ABC", 'label "K\\nO" holds a line end'),
+    (pd.DataFrame({"sample": ["X"], "AB\nCD": [1.0]}), "ABC", 'label "AB\\nCD" holds a line end'),
     (pd.DataFrame({"SIO2": np.ones(101)}), "ABC", "101 rows; a data file holds at most 100"),
     (pd.DataFrame({f"C{i}": [1.0] for i in range(51)}), "ABC", "51 value columns"),
     (pd.DataFrame({"SIO2LONG": [1.0]}), "ABC", 'column "SIO2LONG" is no name the suite knows (SiO2, La (ppm)) and '
