@@ -174,7 +174,7 @@ TEST(Cells, EmptyCellsAndWordsAndTheMappingLine) {
 
 TEST(Cells, LongNamesAreCutAndTold) {
   const CsvImported in = import_csv(
-      "sample,SIO2\nKILAUEA-1959-A,1\nKILAUEA-1959-B,2\nSHORT,3\nSHORT,4\n", "L.CSV", "LNG", {});
+      "sample,SIO2\nKILAUEA-1959-A,1\nKILAUEA-1959-B,2\nSHORT,3\nSHORT,4\n\"SHORT \",5\n", "L.CSV", "LNG", {});
   EXPECT_EQ(in.records[0].name, "KILAUEA-1959");
   EXPECT_EQ(in.notes, (std::vector<std::string>{
                           "L.CSV, line 2: sample name \"KILAUEA-1959-A\" cut to \"KILAUEA-1959\"",

@@ -145,7 +145,9 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     const std::string name = row.name.substr(0, 12);
     if (name.size() < row.name.size()) out.cut_names.push_back(r);
     const auto [at, fresh] = first_with.emplace(padded(name, 12), r);
-    if (!fresh && rows[static_cast<std::size_t>(at->second)].name != row.name) out.made_equal.emplace_back(at->second, r);
+    const std::string& earlier = rows[static_cast<std::size_t>(at->second)].name;
+    if (!fresh && earlier != row.name && (earlier.size() > 12 || row.name.size() > 12))
+      out.made_equal.emplace_back(at->second, r);
     out.records.push_back(make_record(codes[k], name, values));
   }
   return out;

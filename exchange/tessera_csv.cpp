@@ -1,7 +1,7 @@
 // tessera-csv: analysis data files to CSV and back.
 //
 //   tessera-csv export FILE.DAT [CODES]            CSV on standard output
-//   tessera-csv import FILE.CSV FILE.DAT [CODE] [CODES]
+//   tessera-csv import [--separator C] [--decimal C] FILE.CSV FILE.DAT [CODE] [CODES]
 //
 // CODES is the sample code file, by default the one beside the data file.
 // A fault of the input ends with one line on standard error, status 2, and no
@@ -111,37 +111,35 @@ int import(const std::vector<std::string>& all) {
     std::cerr << kUsage;
     return 2;
   }
-  {
-    const std::string& csv = args[1];
-    const std::string& data = args[2];
-    const std::string code = args.size() >= 4 ? args[3] : std::string();
-    const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
-    // Nothing is written over what is read.
-    if (same_file(csv, data)) throw exchange::CsvError(data, 0, "the data file to write is the CSV file read");
-    if (same_file(codes, data)) throw exchange::CsvError(data, 0, "the data file to write is the sample code file");
-    std::optional<std::string> code_text = read_file(codes);
-    const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
-    const exchange::CsvImported in = exchange::import_csv(must_read(csv), csv, code, lines, options);
-    std::string image;
-    try {
-      image = exchange::checked_image(in, lines);
-    } catch (const exchange::TableError& e) {
-      throw exchange::CsvError(data, 0, e.what());
-    }
-    std::string new_codes;
-    if (!in.new_code_lines.empty()) {
-      if (same_file(codes, csv)) throw exchange::CsvError(codes, 0, "the sample code file to extend is the CSV file read");
-      new_codes = code_file_with_added(code_text.value_or(std::string()), in.new_code_lines);
-    }
-    // The data file first: the sample code file changes only once the data
-    // file is complete, so a failure leaves it as it was.
-    write_file_atomically(data, image);
-    if (!new_codes.empty()) write_file_atomically(codes, new_codes);
-    // What was matched, counted and cut, once the files are written.
-    if (!in.mapping.empty()) std::cerr << in.mapping << "\n";
-    for (const std::string& note : in.notes) std::cerr << note << "\n";
-    return 0;
+  const std::string& csv = args[1];
+  const std::string& data = args[2];
+  const std::string code = args.size() >= 4 ? args[3] : std::string();
+  const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
+  // Nothing is written over what is read.
+  if (same_file(csv, data)) throw exchange::CsvError(data, 0, "the data file to write is the CSV file read");
+  if (same_file(codes, data)) throw exchange::CsvError(data, 0, "the data file to write is the sample code file");
+  std::optional<std::string> code_text = read_file(codes);
+  const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
+  const exchange::CsvImported in = exchange::import_csv(must_read(csv), csv, code, lines, options);
+  std::string image;
+  try {
+    image = exchange::checked_image(in, lines);
+  } catch (const exchange::TableError& e) {
+    throw exchange::CsvError(data, 0, e.what());
   }
+  std::string new_codes;
+  if (!in.new_code_lines.empty()) {
+    if (same_file(codes, csv)) throw exchange::CsvError(codes, 0, "the sample code file to extend is the CSV file read");
+    new_codes = code_file_with_added(code_text.value_or(std::string()), in.new_code_lines);
+  }
+  // The data file first: the sample code file changes only once the data
+  // file is complete, so a failure leaves it as it was.
+  write_file_atomically(data, image);
+  if (!new_codes.empty()) write_file_atomically(codes, new_codes);
+  // What was matched, counted and cut, once the files are written.
+  if (!in.mapping.empty()) std::cerr << in.mapping << "\n";
+  for (const std::string& note : in.notes) std::cerr << note << "\n";
+  return 0;
 }
 
 }  // namespace
