@@ -19,6 +19,19 @@ inline constexpr int kMaxCodeLines = 50;
 // entries than the count throws ProgramError 62 (input past end).
 std::vector<std::string> parse_code_file(std::string_view text, int line = 0);
 
+// Why a code line cannot stand in a sample code file, where it is written
+// quoted: it holds a quote or a line end.  nullopt when it can.
+std::optional<std::string> code_line_fault(std::string_view line);
+
+// The text of a sample code file with `added` code lines (quoted) right after
+// its last counted entry and the count raised to match.  Every other byte
+// stays as it was: notes and lines after the counted ones, the count's place,
+// a byte-order mark; the new bytes end their lines as the file's first line
+// does (CR LF for an empty file).  A count the file cannot hold fails as
+// parse_code_file() does; a line with a code_line_fault() throws
+// ProgramError 64.
+std::string code_file_with_added(std::string_view text, const std::vector<std::string>& added, int line = 0);
+
 // The column labels of `code` (padded to 3 with blanks) from the first code
 // line whose first 3 characters match; nullopt when no line matches.
 std::optional<std::vector<std::string>> lookup_code(const std::vector<std::string>& lines, std::string code);

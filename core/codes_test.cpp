@@ -63,5 +63,37 @@ TEST(SampleCodeFile, LookupByFirstThreeCharacters) {
   EXPECT_FALSE(lookup_code(lines, "XYZ"));
 }
 
+// Adding a code line changes the count and adds the line after the counted
+// ones; notes, uncounted lines, the count's place and the line ends stay.
+TEST(SampleCodeFile, AddingALineKeepsEveryOtherByte) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"1\r\n\"MINSIO2 \"\r\n", "2\r\n\"MINSIO2 \"\r\n\"NEWK2O  \"\r\n"},
+      {"1\n\"MINSIO2 \"\nnote: by hand\n\"OLDMGO  \"\n",
+       "2\n\"MINSIO2 \"\n\"NEWK2O  \"\nnote: by hand\n\"OLDMGO  \"\n"},
+      {"  1 \nMINSIO2", "  2 \nMINSIO2\n\"NEWK2O  \""},  // no line end at the end: none added after
+      {"1\r\"MINSIO2 \",\"XTRA\"\r", "2\r\"MINSIO2 \",\r\"NEWK2O  \",\"XTRA\"\r"},
+      {"2\nA, ,B\n", "3\nA, ,\n\"NEWK2O  \",B\n"},  // an empty entry stays one
+      {"0\r\n\x1a", "1\r\n\"NEWK2O  \"\r\n\x1a"},
+      {"\xEF\xBB\xBF" "9\n", nullptr},  // a count the file does not hold
+      {"", "1\r\n\"NEWK2O  \"\r\n"},
+      {"\xEF\xBB\xBF" "1\nA\n", "\xEF\xBB\xBF" "2\nA\n\"NEWK2O  \"\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.after == nullptr) {
+      EXPECT_THROW(code_file_with_added(c.before, {"NEWK2O  "}), ProgramError) << c.before;
+      continue;
+    }
+    EXPECT_EQ(code_file_with_added(c.before, {"NEWK2O  "}), c.after) << c.before;
+  }
+  EXPECT_EQ(code_file_with_added("1\nA\n", {"B", "C"}), "3\nA\n\"B\"\n\"C\"\n");
+  EXPECT_THROW(code_file_with_added("1\nA\n", {"B\"Q"}), ProgramError);
+  EXPECT_EQ(code_line_fault("AB\"SIO2 "), "holds a quote");
+  EXPECT_EQ(code_line_fault("ABCSI\nO2"), "holds a line end");
+  EXPECT_FALSE(code_line_fault("ABC*LA  , X"));
+}
+
 }  // namespace
 }  // namespace tessera

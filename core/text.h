@@ -14,12 +14,12 @@ inline std::string_view without_byte_order_mark(std::string_view text) {
   return text;
 }
 
-// `text` without its leading and trailing blanks (spaces only: a tab or a
-// line end is part of the text).
-inline std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
+// `text` without its leading and trailing blanks: spaces, unless `blanks`
+// names others (a tab or a line end is part of the text otherwise).
+inline std::string trimmed(std::string_view text, std::string_view blanks = " ") {
+  const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
+  const std::size_t last = text.find_last_not_of(blanks);
   return std::string(text.substr(first, last - first + 1));
 }
 

@@ -63,10 +63,13 @@ TEST(CsvRoundTrip, EveryDemoFileComesBackByteForByte) {
   const std::vector<std::string> five = {"AWKA    B    C    D    E    "};
   const std::vector<AnalysisRecord> awkward = {
       make_record("AWK", "AWKWARD", {1.0f / 3, 123456.79f, 1.7e38f, 1.2e-38f, -0.1f}),
-      make_record("AWK", "MARKERS", {kBelowDetection, kNotAnalysed, 16777216.0f})};
+      make_record("AWK", "MARKERS", {kBelowDetection, kNotAnalysed, 16777216.0f, 0, -0.0f}),
+      make_record("AWK", "SHORT", {1, 2})};
   const Imported back = import_csv(export_csv(awkward, five, "A.DAT", "CODES"), "A.CSV", "", five);
-  ASSERT_EQ(back.records.size(), 2u);
+  ASSERT_EQ(back.records.size(), 3u);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(back.records[i].values, awkward[i].values) << i;
+  // A record shorter than its code line comes back as long as it, not analysed where it had no value.
+  EXPECT_EQ(back.records[2].values, make_record("AWK", "SHORT", {1, 2, kNotAnalysed, kNotAnalysed, kNotAnalysed}).values);
 }
 
 TEST(CsvImport, NewCodeGetsTheColumnsItsRowsFillAndZeroComesBackCanonical) {
@@ -78,12 +81,13 @@ TEST(CsvImport, NewCodeGetsTheColumnsItsRowsFillAndZeroComesBackCanonical) {
   EXPECT_EQ(in.records[0].value(0), 50.1f);
   EXPECT_EQ(in.records[0].values.substr(4), std::string(4, '\0'));
   EXPECT_EQ(in.records[1].value(1), kNotAnalysed);
-  EXPECT_EQ(code_file_with({"MINSIO2 "}, in.new_code_lines), "2\r\n\"MINSIO2 \"\r\n\"NEWSIO2 MGO  \"\r\n");
+  EXPECT_EQ(code_file_with_added("1\r\n\"MINSIO2 \"\r\n", in.new_code_lines),
+            "2\r\n\"MINSIO2 \"\r\n\"NEWSIO2 MGO  \"\r\n");
   // A known code is placed by its code line, whatever the column order.
   const Imported known = import_csv("code,sample,FEO,SIO2\nMIN,X,3,1\n", "K.CSV", "", kCodes);
   EXPECT_TRUE(known.new_code_lines.empty());
   EXPECT_EQ(known.records[0].value(0), 1);
-  EXPECT_EQ(known.records[0].value(1), 0);
+  EXPECT_EQ(known.records[0].value(1), kNotAnalysed);  // MGO: no such column
   EXPECT_EQ(known.records[0].value(2), 3);
 }
 
@@ -98,11 +102,18 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
   } cases[] = {
       {"sample,SIO2\nA,1\nB\n", "B.CSV, line 3: 1 fields where the header has 2"},
       {"sample,SIO2\nA,1.2.3\n", "B.CSV, line 2: \"1.2.3\" under SIO2 is not a number"},
-      {"sample,SIO2\nA,1e39\n", "B.CSV, line 2: \"1e39\" under SIO2 is not a number"},
+      {"sample,SIO2\nA,1e39\n",
+       "B.CSV, line 2: \"1e39\" under SIO2 is too large for a data file, whose largest number is 1.7E38"},
       {"sample,SIO2\nA,0x10\n", "B.CSV, line 2: \"0x10\" under SIO2 is not a number"},
-      {"sample,SIO2LONG\nA,1\n", "B.CSV, line 1: label \"SIO2LONG\" is longer than 5 characters"},
+      {"sample,SIO2LONG\nA,1\n",
+       "B.CSV, line 1: column \"SIO2LONG\" is no name the suite knows (SiO2, La (ppm)) and cannot be a label: a label "
+       "is at most 5 characters, none of them lower case (SIO2, *LA)"},
       {"sample,SIO2\n\"A,1\n", "B.CSV, line 2: a quoted field is not closed"},
       {"code,sample,SIO2\nMINX,A,1\n", "B.CSV, line 2: sample code \"MINX\" is longer than 3 characters"},
+      {"code,sample,SIO2\nM\"\"N,A,1\n", "B.CSV, line 2: a quote inside an unquoted field"},
+      {"code,sample,SIO2\n\"M\"\"N\",A,1\n", "B.CSV, line 2: sample code \"M\"N\" holds a quote"},
+      {"code,sample,\"SI\nO2\"\nMIN,A,1\n", "B.CSV, line 1: label \"SI\\nO2\" holds a line end"},
+      {"code,sample,\"SI\rO\"\nMIN,A,1\n", "B.CSV, line 1: label \"SI\\rO\" holds a line end"},
       {"code,sample,K2O\nMIN,A,1\n", "B.CSV, line 2: code MIN exists with other labels (no K2O)"},
       {many + "\n", "B.CSV, line 1: 51 value columns; a data file holds at most 50"},
       {rows, "B.CSV: 101 rows; a data file holds at most 100"},
@@ -115,6 +126,52 @@ TEST(CsvImport, FaultsNameTheFileTheLineAndTheFault) {
     } catch (const CsvError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// Numbers as people type them: a leading "+", and nothing a data file would
+// hold as 0 unless it is 0.
+TEST(CsvImport, NumbersWithASignAndAtTheEndsOfTheRange) {
+  const struct {
+    const char* text;
+    float value;        // when read
+    const char* fault;  // else
+  } cases[] = {
+      {"+5", 5, nullptr},
+      {"-5", -5, nullptr},
+      {"+.5e1", 5, nullptr},
+      {"0.000", 0, nullptr},
+      {"-0", 0, nullptr},
+      {"3e-39", 3e-39f, nullptr},
+      {"1.7e38", 1.7e38f, nullptr},
+      {"+-5", 0, "is not a number"},
+      {"++5", 0, "is not a number"},
+      {"+", 0, "is not a number"},
+      {"inf", 0, "is not a number"},
+      {"nan", 0, "is not a number"},
+      {"1e-40", 0, "is too small for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)"},
+      {"-1e-50", 0, "is too small for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)"},
+      {"0.00000000000000000000000000000000000000000000000001", 0, "is too small for a data file, whose smallest "
+                                                                 "number is 2.9E-39 (it would be stored as 0)"},
+      {"2e38", 0, "is too large for a data file, whose largest number is 1.7E38"},
+      {"1e400", 0, "is too large for a data file, whose largest number is 1.7E38"},
+  };
+  for (const auto& c : cases) {
+    float v = -1;
+    const std::optional<std::string> fault = number_of(c.text, v);
+    if (c.fault) {
+      EXPECT_EQ(fault, c.fault) << c.text;
+    } else {
+      EXPECT_FALSE(fault) << c.text << ": " << fault.value_or("");
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+  try {
+    import_csv("sample,SIO2\nA,+5\nB,1e-50\n", "N.CSV", "NEW", {});
+    ADD_FAILURE() << "1e-50 was taken";
+  } catch (const CsvError& e) {
+    EXPECT_STREQ(e.what(), "N.CSV, line 3: \"1e-50\" under SIO2 is too small for a data file, whose smallest number "
+                           "is 2.9E-39 (it would be stored as 0)");
   }
 }
 
@@ -150,6 +207,29 @@ TEST(CsvCommand, ImportWritesBothFilesOrNothing) {
   EXPECT_EQ(h.read("CODES"), "2\r\n\"MINSIO2 MGO  \"\r\n\"NEWSIO2 K2O  \"\r\n");
   EXPECT_EQ(status(bin + " export OUT.DAT >out.csv"), 0);
   EXPECT_EQ(h.read("out.csv"), "record,code,sample,SIO2,K2O\r\n1,NEW,A,50,1\r\n");
+
+  // A new code line goes after the counted ones; notes and LF line ends stay.
+  h.write("CODES", "1\n\"MINSIO2 MGO  \"\nkept by hand: MIN is olivine\n");
+  h.write("OTHER.CSV", "sample,SIO2,NA2O\nB,50,1\n");
+  EXPECT_EQ(status(bin + " import OTHER.CSV OTHER.DAT OTH"), 0);
+  EXPECT_EQ(h.read("CODES"), "2\n\"MINSIO2 MGO  \"\n\"OTHSIO2 NA2O \"\nkept by hand: MIN is olivine\n");
+
+  // A code the sample code file cannot hold, or a data file that cannot be
+  // written, leaves both files as they were.
+  const std::string codes = h.read("CODES");
+  h.write("QUOTE.CSV", "code,sample,SIO2,K2O\n\"Q\"\"\",A,50,1\n");
+  EXPECT_EQ(status(bin + " import QUOTE.CSV Q.DAT 2>err.txt"), 2);
+  EXPECT_EQ(h.read("err.txt"), "tessera-csv: QUOTE.CSV, line 2: sample code \"Q\"\" holds a quote\n");
+  EXPECT_FALSE(h.exists("Q.DAT"));
+  EXPECT_EQ(status(bin + " import GOOD.CSV nowhere/OUT.DAT NEX CODES 2>/dev/null"), 2);
+  EXPECT_EQ(h.read("CODES"), codes);
+
+  // Output over input is refused, the input intact.
+  EXPECT_EQ(status(bin + " import GOOD.CSV GOOD.CSV NEW 2>err.txt"), 2);
+  EXPECT_EQ(h.read("err.txt"), "tessera-csv: GOOD.CSV: the data file to write is the CSV file read\n");
+  EXPECT_EQ(h.read("GOOD.CSV"), "sample,SIO2,K2O\nA,50,1\n");
+  EXPECT_EQ(status(bin + " import GOOD.CSV CODES NEW 2>/dev/null"), 2);
+  EXPECT_EQ(h.read("CODES"), codes);
   EXPECT_EQ(status(bin + " --help >help.txt"), 0);
   EXPECT_NE(h.read("help.txt").find("tessera-csv"), std::string::npos);
   EXPECT_EQ(status(bin + " bogus 2>/dev/null"), 2);

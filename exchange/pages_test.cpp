@@ -3,6 +3,8 @@
 // file.  The PDF is read back with pdfinfo and pdftotext.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -140,6 +142,16 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
     EXPECT_EQ(WEXITSTATUS(rc), 2) << c.args;
     EXPECT_EQ(h.read("err.txt"), c.message);
     EXPECT_FALSE(h.exists("none.pdf"));
+  }
+  // The printer file as its own output (also under another name) is refused
+  // and stays as it was.
+  const std::string printed = h.read("PAGES.PDF.PRN");
+  ASSERT_EQ(::link(h.path("PAGES.PDF.PRN").c_str(), h.path("SAME.PRN").c_str()), 0);
+  for (const char* args : {"PAGES.PDF.PRN PAGES.PDF.PRN", "PAGES.PDF.PRN ./SAME.PRN"}) {
+    const int rc = std::system((pages_bin() + " " + args + " 2>err.txt").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
+    EXPECT_NE(h.read("err.txt").find(": the PDF to write is the printer file read\n"), std::string::npos) << args;
+    EXPECT_EQ(h.read("PAGES.PDF.PRN"), printed) << args;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "core/codes.h"
+#include "core/mbf.h"
+#include "core/failure.h"
 
 namespace tessera::exchange {
 
@@ -16,6 +18,12 @@ std::string padded(std::string s, std::size_t n) {
 }
 
 }  // namespace
+
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char c : s) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
 
 std::vector<Column> columns_of(const std::vector<std::string>& labels) {
   std::vector<Column> out;
@@ -29,8 +37,8 @@ std::vector<Column> columns_of(const std::vector<std::string>& labels) {
 
 std::optional<std::string> label_fault(std::string_view label) {
   const std::string name(label);
-  if (name.size() > 5) return "label \"" + name + "\" is longer than 5 characters";
-  if (name.find('"') != std::string::npos) return "label \"" + name + "\" holds a quote";
+  if (name.size() > 5) return "label \"" + shown(name) + "\" is longer than 5 characters";
+  if (std::optional<std::string> fault = code_line_fault(name)) return "label \"" + shown(name) + "\" " + *fault;
   return std::nullopt;
 }
 
@@ -73,7 +81,9 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     std::string code = trimmed(rows[k].code);
     const int row = static_cast<int>(k);
     if (code.empty()) throw TableError(row, "no sample code");
-    if (code.size() > 3) throw TableError(row, "sample code \"" + code + "\" is longer than 3 characters");
+    if (code.size() > 3) throw TableError(row, "sample code \"" + shown(code) + "\" is longer than 3 characters");
+    if (std::optional<std::string> fault = code_line_fault(code))
+      throw TableError(row, "sample code \"" + shown(code) + "\" " + *fault);
     codes.push_back(std::move(code));
   }
 
@@ -114,28 +124,45 @@ Imported records_of(const Table& table, const std::vector<std::string>& code_lin
     order[code] = std::move(idx);
   }
 
+  std::map<std::string, int> first_with;  // a sample name as cut -> the first row with it
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const TableRow& row = rows[k];
     const std::vector<int>& idx = order[codes[k]];
     std::vector<float> values;
-    std::size_t last = 0;
-    for (std::size_t v = 0; v < idx.size(); ++v)
-      if (idx[v] >= 0 && row.cells[static_cast<std::size_t>(idx[v])]) last = v + 1;
-    for (std::size_t v = 0; v < last; ++v) {
-      const int c = idx[v];
-      values.push_back(c >= 0 ? row.cells[static_cast<std::size_t>(c)].value_or(0.0f) : 0.0f);
+    for (const int c : idx) {
+      const std::optional<float>& cell = c >= 0 ? row.cells[static_cast<std::size_t>(c)] : std::nullopt;
+      values.push_back(cell.value_or(kNotAnalysed));
+      out.below_detection += values.back() == kBelowDetection;
+      out.not_analysed += values.back() == kNotAnalysed;
     }
-    // A name longer than the 12 characters of a sample name keeps its first 12.
-    out.records.push_back(make_record(codes[k], row.name.substr(0, 12), values));
+    const int r = static_cast<int>(k);
+    const std::string name = row.name.substr(0, 12);
+    if (name.size() < row.name.size()) out.cut_names.push_back(r);
+    const auto [at, fresh] = first_with.emplace(padded(name, 12), r);
+    const std::string& earlier = rows[static_cast<std::size_t>(at->second)].name;
+    if (!fresh && earlier != row.name && (earlier.size() > 12 || row.name.size() > 12))
+      out.made_equal.emplace_back(at->second, r);
+    out.records.push_back(make_record(codes[k], name, values));
   }
   return out;
 }
 
-std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added) {
-  std::string out = std::to_string(lines.size() + added.size()) + "\r\n";
-  for (const std::string& l : lines) out += "\"" + l + "\"\r\n";
-  for (const std::string& l : added) out += "\"" + l + "\"\r\n";
-  return out;
+std::string checked_image(const Imported& in, const std::vector<std::string>& code_lines) {
+  std::vector<std::string> lines = code_lines;
+  lines.insert(lines.end(), in.new_code_lines.begin(), in.new_code_lines.end());
+  std::string image;
+  try {
+    image = write_analyses(in.records);
+    const std::vector<AnalysisRecord> back = read_analyses(image);
+    for (std::size_t k = 0; k < back.size(); ++k) {
+      const std::optional<std::vector<std::string>> labels = lookup_code(lines, back[k].code);
+      if (!labels || static_cast<std::size_t>(back[k].value_count()) != labels->size())
+        throw TableError(static_cast<int>(k), "record " + std::to_string(k + 1) + " would not be as long as its code line");
+    }
+  } catch (const ProgramError& e) {
+    throw TableError(TableError::kWhole, e.detail.empty() ? "the data file cannot be written" : e.detail);
+  }
+  return image;
 }
 
 }  // namespace tessera::exchange

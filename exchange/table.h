@@ -9,8 +9,10 @@
 //   its values, is empty.  A code without a code line is a fault.
 // - Table to data file: a code that has a code line keeps its labels (a row
 //   that fills a column the code line lacks is refused); a new code gets a
-//   code line of the columns its rows fill, in table order.  Within a record
-//   the values end at its last filled cell; an empty cell before it is 0.
+//   code line of the columns its rows fill, in table order.  Every record
+//   holds a value for each label of its code line: an empty cell, or a label
+//   the table has no column for, is not analysed.  A sample name keeps the
+//   12 characters a record holds.
 //
 // Pure functions on records and code lines: the callers read and write files.
 #pragma once
@@ -19,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/datafile.h"
@@ -36,12 +39,15 @@ struct Column {
   bool operator==(const Column&) const = default;
 };
 
+// Text for a one-line message: line ends shown as \r and \n.
+std::string shown(std::string_view text);
+
 // The columns of code-line labels, blanks trimmed.
 std::vector<Column> columns_of(const std::vector<std::string>& labels);
 
 // The fault of a column name as a label: longer than 5 characters, or holding
-// a quote (which a code line cannot carry); nullopt for a usable label.  An
-// empty name is for the caller to report.
+// a quote or a line end (which a code line cannot carry); nullopt for a usable
+// label.  An empty name is for the caller to report.
 std::optional<std::string> label_fault(std::string_view label);
 
 struct TableRow {
@@ -72,18 +78,23 @@ Table table_of(const std::vector<AnalysisRecord>& records, const std::vector<std
 struct Imported {
   std::vector<AnalysisRecord> records;
   std::vector<std::string> new_code_lines;  // for codes the sample code file lacks
+  std::vector<int> cut_names;               // rows whose sample name was cut to 12 characters
+  std::vector<std::pair<int, int>> made_equal;  // rows whose different names became one by the cut
+  int below_detection = 0, not_analysed = 0;    // marker values among the records' values
 };
 
 // The records of a table, each with the code of its row (blanks trimmed).
 // Faults (TableError): more than 100 rows (kWhole); a row without a code or
-// with one longer than 3 characters, a row that fills a column its code line
+// with one longer than 3 characters or holding a quote or a line end, a row that fills a column its code line
 // lacks (the row); a new code when the sample code file holds 50 code lines
 // already (kWhole).  Cells hold values a data file can hold: the caller has
 // checked them.
 Imported records_of(const Table& table, const std::vector<std::string>& code_lines);
 
-// A sample code file's text with `added` appended as quoted code lines and
-// the count at its head raised to match.
-std::string code_file_with(const std::vector<std::string>& lines, const std::vector<std::string>& added);
+// The file image of imported records, once the suite's own reader takes it
+// back with every record as long as its code line (of `code_lines` and the
+// new ones); a fault throws TableError(kWhole), so nothing a program refuses
+// is ever written.
+std::string checked_image(const Imported& in, const std::vector<std::string>& code_lines);
 
 }  // namespace tessera::exchange

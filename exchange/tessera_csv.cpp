@@ -1,7 +1,7 @@
 // tessera-csv: analysis data files to CSV and back.
 //
 //   tessera-csv export FILE.DAT [CODES]            CSV on standard output
-//   tessera-csv import FILE.CSV FILE.DAT [CODE] [CODES]
+//   tessera-csv import [--separator C] [--decimal C] FILE.CSV FILE.DAT [CODE] [CODES]
 //
 // CODES is the sample code file, by default the one beside the data file.
 // A fault of the input ends with one line on standard error, status 2, and no
@@ -23,17 +23,24 @@ using namespace tessera;
 
 constexpr const char* kUsage =
     "usage: tessera-csv export FILE.DAT [CODES]\n"
-    "       tessera-csv import FILE.CSV FILE.DAT [CODE] [CODES]\n";
+    "       tessera-csv import [--separator C] [--decimal C] FILE.CSV FILE.DAT [CODE] [CODES]\n";
 
 constexpr const char* kHelp =
     "tessera-csv: analysis data files as CSV (comma-separated values) and back.\n"
     "  export FILE.DAT [CODES]   writes the analyses as CSV to standard output: record,\n"
     "                            code, sample and the labels of the sample code file\n"
-    "  import FILE.CSV FILE.DAT [CODE] [CODES]\n"
+    "  import [--separator C] [--decimal C] FILE.CSV FILE.DAT [CODE] [CODES]\n"
     "                            writes FILE.DAT from the CSV; each row's code comes from\n"
-    "                            its code column, else CODE; a new code gets a code line\n"
+    "                            its code column, else CODE; a new code gets a code line.\n"
+    "                            Headers as spreadsheets write them (SiO2 (wt%), La_ppm)\n"
+    "                            are matched to the labels, and the matching is told on\n"
+    "                            standard error.  The separator (',', ';' or tab) is found\n"
+    "                            from the header line, a decimal comma is read with ';'\n"
+    "                            or tab; --separator and --decimal ('.' or ',') fix them.\n"
     "CODES is the sample code file, by default CODES beside the data file.\n"
-    "Markers are written BDL (below detection) and NA (not analysed).\n";
+    "Markers are written BDL (below detection) and NA (not analysed); import also reads\n"
+    "<x, bdl, b.d.l., <dl, <lod, bd as below detection and na, n.a., nd, n.d., - as not\n"
+    "analysed, and an empty cell is not analysed where the row's code line has the column.\n";
 
 // The sample code file beside `data_file`, found whatever the case of its name.
 std::string codes_beside(const std::string& data_file) {
@@ -53,6 +60,8 @@ std::string must_read(const std::string& path) {
   return *text;
 }
 
+int import(const std::vector<std::string>& all);
+
 int run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kHelp;
@@ -70,22 +79,67 @@ int run(const std::vector<std::string>& args) {
     std::cout << exchange::export_csv(records, lines, data, codes);
     return 0;
   }
-  if (args.size() >= 3 && args.size() <= 5 && args[0] == "import") {
-    const std::string& csv = args[1];
-    const std::string& data = args[2];
-    const std::string code = args.size() >= 4 ? args[3] : std::string();
-    const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
-    std::optional<std::string> code_text = read_file(codes);
-    const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
-    const exchange::Imported in = exchange::import_csv(must_read(csv), csv, code, lines);
-    const std::string image = write_analyses(in.records);
-    if (!in.new_code_lines.empty())
-      write_file_atomically(codes, exchange::code_file_with(lines, in.new_code_lines));
-    write_file_atomically(data, image);
-    return 0;
-  }
+  if (!args.empty() && args[0] == "import") return import(args);
   std::cerr << kUsage;
   return 2;
+}
+
+// tessera-csv import [--separator C] [--decimal C] FILE.CSV FILE.DAT [CODE] [CODES]
+int import(const std::vector<std::string>& all) {
+  exchange::CsvOptions options;
+  std::vector<std::string> args;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string& a = all[i];
+    if ((a == "--separator" || a == "--decimal") && i + 1 < all.size()) {
+      const std::string& v = all[++i];
+      const char c = v == "tab" || v == "\\t" ? '\t' : v.size() == 1 ? v[0] : '\0';
+      if (a == "--separator" && (c == ',' || c == ';' || c == '\t')) {
+        options.separator = c;
+        continue;
+      }
+      if (a == "--decimal" && (c == '.' || c == ',')) {
+        options.decimal = c;
+        continue;
+      }
+      std::cerr << "tessera-csv: " << a << " takes " << (a == "--separator" ? "',', ';' or tab" : "'.' or ','")
+                << ", not '" << v << "'\n";
+      return 2;
+    }
+    args.push_back(a);
+  }
+  if (args.size() < 3 || args.size() > 5) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string& csv = args[1];
+  const std::string& data = args[2];
+  const std::string code = args.size() >= 4 ? args[3] : std::string();
+  const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
+  // Nothing is written over what is read.
+  if (same_file(csv, data)) throw exchange::CsvError(data, 0, "the data file to write is the CSV file read");
+  if (same_file(codes, data)) throw exchange::CsvError(data, 0, "the data file to write is the sample code file");
+  std::optional<std::string> code_text = read_file(codes);
+  const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
+  const exchange::CsvImported in = exchange::import_csv(must_read(csv), csv, code, lines, options);
+  std::string image;
+  try {
+    image = exchange::checked_image(in, lines);
+  } catch (const exchange::TableError& e) {
+    throw exchange::CsvError(data, 0, e.what());
+  }
+  std::string new_codes;
+  if (!in.new_code_lines.empty()) {
+    if (same_file(codes, csv)) throw exchange::CsvError(codes, 0, "the sample code file to extend is the CSV file read");
+    new_codes = code_file_with_added(code_text.value_or(std::string()), in.new_code_lines);
+  }
+  // The data file first: the sample code file changes only once the data
+  // file is complete, so a failure leaves it as it was.
+  write_file_atomically(data, image);
+  if (!new_codes.empty()) write_file_atomically(codes, new_codes);
+  // What was matched, counted and cut, once the files are written.
+  if (!in.mapping.empty()) std::cerr << in.mapping << "\n";
+  for (const std::string& note : in.notes) std::cerr << note << "\n";
+  return 0;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The console: what the programs see of the screen and the keyboard.  Two
 // implementations stand behind it: the ncursesw terminal and the headless key
-// script (--keys).  The framework owns the screen model (the 25 x 80 cells); a
+// script (--keys).  The shell owns the screen model (the 25 x 80 cells); a
 // console only shows it and delivers keys.
 #pragma once
 
@@ -45,7 +45,7 @@ class Console {
 
   // Shows the screen (or the picture, while one is set) and blocks until a key
   // arrives; an idle program uses no CPU.  Keys come raw: the keyboard layer of
-  // the framework applies Caps Lock.  May throw ExitProgram.
+  // the shell applies Caps Lock.  May throw ExitProgram.
   virtual Key wait_key(const Cells& screen, CursorPos cursor) = 0;
 
   // Shows the screen without waiting (progress lines).  A headless console

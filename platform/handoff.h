@@ -1,7 +1,7 @@
 // The hand-off store: 16 bytes that outlive a program run and are shared by all
 // programs of the suite on the machine.  Kept in the file $TESSERA_HANDOFF, or
 // else $XDG_STATE_HOME/tessera/handoff (~/.local/state/tessera/handoff).  The
-// store only moves bytes; the framework gives them their meaning.
+// store only moves bytes; the shell gives them their meaning.
 #pragma once
 
 #include <array>

@@ -10,7 +10,7 @@ python=/usr/bin/python3
 missing=""
 [ -x "$python" ] || missing="python3"
 if [ -z "$missing" ]; then
-  for module in numpy pandas matplotlib pytest; do
+  for module in numpy pandas matplotlib openpyxl pytest; do
     "$python" -c "import $module" 2>/dev/null || missing="$missing python3-$module"
   done
 fi

@@ -1,5 +1,5 @@
 // The trace printout of a run, as printer text.  Kept apart from the
-// interpreter because it needs the output templates of the framework; the
+// interpreter because it needs the output templates of the core; the
 // interpreter hands out TraceStep values only.
 #pragma once
 

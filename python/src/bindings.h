@@ -1,6 +1,6 @@
 // The parts of the Python module tessera._core, each registered by its own
 // file: data files (files.cpp), the computations (computations.cpp) and the
-// diagrams (diagrams.cpp).
+// diagrams (diagrams.cpp), spreadsheets (sheets.cpp).
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -10,5 +10,6 @@ namespace tessera::python {
 void bind_files(pybind11::module_& m);
 void bind_computations(pybind11::module_& m);
 void bind_diagrams(pybind11::module_& m);
+void bind_sheets(pybind11::module_& m);
 
 }  // namespace tessera::python

@@ -24,79 +24,13 @@
 #include "platform/files.h"
 #include "platform/cp437.h"
 #include "python/src/bindings.h"
+#include "python/src/cp437_text.h"
 #include "python/src/rows.h"
 
 namespace tessera::python {
 
 namespace {
 
-// Sample names, codes and labels are code page 437 text in a file, as on the
-// old screen and printer, and Unicode in Python: each byte is its character
-// of the code page (0 stays U+0000, so that every name reads back to its
-// bytes), and a character without a code page form cannot be written.
-std::string text_of(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) append_utf8(out, b == 0 ? U'\0' : cp437_to_unicode(b));
-  return out;
-}
-
-std::vector<std::string> texts_of(const std::vector<std::string>& all) {
-  std::vector<std::string> out;
-  for (const std::string& s : all) out.push_back(text_of(s));
-  return out;
-}
-
-// The code point of the UTF-8 sequence at s[i] and its length, or length 0
-// where no well-formed sequence starts.
-std::pair<char32_t, std::size_t> utf8_at(std::string_view s, std::size_t i) {
-  const unsigned char b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return {b, 1};
-  const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return {0, 0};
-  char32_t c = b & (0x3F >> (n - 1));
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (t & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return {0, 0};
-  return {c, n};
-}
-
-// The code page 437 bytes of a text from Python; the first character that
-// has no code page form in `missing`.
-std::optional<std::string> cp437_of(std::string_view text, std::string* missing) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto [c, n] = utf8_at(text, i);
-    std::optional<std::uint8_t> b = c == U'\0' && n == 1 ? std::optional<std::uint8_t>(0) : unicode_to_cp437(c);
-    if (n == 0 || !b) {
-      if (missing) *missing = std::string(text.substr(i, n == 0 ? 1 : n));
-      return std::nullopt;
-    }
-    out += static_cast<char>(*b);
-    i += n;
-  }
-  return out;
-}
-
-// A message that may quote code page 437 text beside a path from Python: a
-// well-formed UTF-8 sequence stays, any other byte is its code page character.
-std::string message_text(std::string_view m) {
-  std::string out;
-  for (std::size_t i = 0; i < m.size();) {
-    const auto [c, n] = utf8_at(m, i);
-    if (n == 0) {
-      append_utf8(out, cp437_to_unicode(static_cast<unsigned char>(m[i])));
-      ++i;
-    } else {
-      out.append(m.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
 
 std::string reason_text(const ProgramError& e) { return message_text(e.detail.empty() ? reason_of(e) : e.detail); }
 
@@ -254,12 +188,20 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
   }
   std::string image;
   try {
-    image = write_analyses(in.records);
+    image = exchange::checked_image(in, lines);
+  } catch (const exchange::TableError& e) {
+    raise(e.row >= 0 ? e.row : -1, -1, message_text(e.what()));
   } catch (const ProgramError& e) {
     raise(-1, -1, reason_text(e));
   }
   py::object new_codes = py::none();
-  if (!in.new_code_lines.empty()) new_codes = py::bytes(exchange::code_file_with(lines, in.new_code_lines));
+  if (!in.new_code_lines.empty()) {
+    try {
+      new_codes = py::bytes(code_file_with_added(std::string(codes_text), in.new_code_lines));
+    } catch (const ProgramError& e) {
+      raise(-1, -1, reason_text(e));
+    }
+  }
   return py::make_tuple(py::bytes(image), texts_of(in.new_code_lines), new_codes);
 }
 

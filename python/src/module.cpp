@@ -10,4 +10,5 @@ PYBIND11_MODULE(_core, m) {
   tessera::python::bind_files(m);
   tessera::python::bind_computations(m);
   tessera::python::bind_diagrams(m);
+  tessera::python::bind_sheets(m);
 }

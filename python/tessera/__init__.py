@@ -10,6 +10,7 @@ Every figure comes from the same C++ functions the programs call, in single
 precision: the same numbers, digit for digit.
 
 Data files      read, write, markers, stored
+Spreadsheets    read_table (CSV, tab-separated text, Excel), columns (the column-name rule)
 Computations    formula, garnet, mica, feldspar, thermometry, iron_partition,
                 anhydrous, ree, mineral_matrix, spider, normalize, projection,
                 early_late, correlation
@@ -25,7 +26,9 @@ from ._frames import AnalysisError
 from .computations import (anhydrous, correlation, early_late, feldspar, formula, garnet, iron_partition, mica,
                            mineral_matrix, projection, ree, spider, thermometry)
 from .diagrams import Diagram, early_late_diagram, projection_diagram, ree_diagram, spider_diagram
+from . import columns
 from .files import STORED, markers, read, stored, write
+from .tables import read_table
 from .references import normalize, references
 
 __version__ = _core.VERSION
@@ -41,8 +44,8 @@ def __getattr__(name):
 
 
 __all__ = [
-    "AnalysisError", "Diagram", "STORED", "anhydrous", "correlation", "early_late", "early_late_diagram", "feldspar",
+    "AnalysisError", "Diagram", "STORED", "anhydrous", "columns", "correlation", "early_late", "early_late_diagram", "feldspar",
     "formula", "garnet", "iron_partition", "markers", "mica", "mineral_matrix", "normalize", "projection",
-    "projection_diagram", "read", "ree", "ree_diagram", "references", "spider", "spider_diagram", "stored",
+    "projection_diagram", "read", "read_table", "ree", "ree_diagram", "references", "spider", "spider_diagram", "stored",
     "thermometry", "write",
 ]

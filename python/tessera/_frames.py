@@ -2,7 +2,9 @@
 
 A computation binds its quantities by column label, as a program binds an
 analysis: the last column that carries a label gives its value, a label that
-is missing is 0, and so is an empty cell (NaN).  Values marked below
+is missing is 0, and so is an empty cell (NaN).  Columns named as in a
+spreadsheet (``SiO2 (wt%)``, ``La``) are found under their labels by the rule
+of :mod:`tessera.columns`, applied once to the frame's header.  Values marked below
 detection or not analysed (``attrs["markers"]``, see :func:`tessera.markers`)
 reach the computation as the marker values the data files hold.
 """
@@ -12,7 +14,7 @@ from collections.abc import Mapping
 import numpy as np
 import pandas as pd
 
-from . import _core
+from . import _core, columns
 
 #: The columns that identify an analysis rather than hold a value.
 ID_COLUMNS = ("record", "code", "sample")
@@ -138,10 +140,13 @@ class Rows:
             self.frame = data
             self.index = data.index
             self.count = len(data)
-            self._by_label = {label_of(c): j for j, c in enumerate(data.columns)}
+            #: the suite's name of each column (its label, or record/code/sample)
+            self.labels = columns.names(data.columns, columns.known_labels(data), lenient=True)
+            self._by_label = {name: j for j, name in enumerate(self.labels)}
         elif isinstance(data, Mapping):
             self.frame = None
-            self._arrays = {label_of(k): v for k, v in data.items()}
+            keys = list(data.keys())
+            self._arrays = dict(zip(columns.names(keys, lenient=True), data.values()))
             lengths = {len(np.atleast_1d(v)) for v in self._arrays.values()}
             if len(lengths) > 1:
                 raise ValueError("the arrays of a mapping must all have one value per row")
@@ -222,6 +227,7 @@ def result(rows, outcome, figures, errors, counts=(), convert=None, attrs=None):
     if errors == "raise" and reasons:
         first = int(np.flatnonzero(failure >= 0)[0])
         raise AnalysisError(rows.row_label(first), reasons[failure[first]])
+    frame.attrs["columns"] = {}  # in the suite's names already
     if attrs:
         frame.attrs.update(attrs)
     return frame

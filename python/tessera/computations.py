@@ -394,8 +394,8 @@ def correlation(data):
     the number of analyses."""
     frame = data if isinstance(data, pd.DataFrame) else pd.DataFrame(data)
     rows = Rows(frame)
-    positions = [j for j, c in enumerate(frame.columns) if label_of(c) not in ID_COLUMNS and c != REASON]
-    labels = [label_of(frame.columns[j]) for j in positions]
+    positions = [j for j, c in enumerate(frame.columns) if rows.labels[j] not in ID_COLUMNS and c != REASON]
+    labels = [rows.labels[j] for j in positions]
     values = np.zeros((len(frame), len(positions)), dtype=np.float32)
     for k, j in enumerate(positions):
         values[:, k] = rows.column_at(j)

@@ -11,14 +11,16 @@ its rows fill, appended to the sample code file.
 """
 
 import os
+import warnings
 
 import numpy as np
 import pandas as pd
 
-from . import _core
+from . import _core, columns
 from ._frames import BDL, ID_COLUMNS, NA, REASON, aligned_markers, as_numbers, label_of
 
 _MARKER_TEXT = {0: "", BDL: "BDL", NA: "NA"}
+_SMALLEST = 2.0 ** -128  # the smallest magnitude of a data file's numbers
 
 
 def codes_beside(path):
@@ -73,7 +75,8 @@ def read(path, codes=None):
         if block is not None:
             carried[frame.index[i]] = (block, table["value_counts"][i], table["codes"][i].rstrip(" "))
     labels_of = {code.rstrip(" "): labels for code, labels in table["code_labels"].items()}
-    frame.attrs = {"markers": markers, "attributes": carried, "labels": labels_of, "source": path, "codes": codes}
+    frame.attrs = {"markers": markers, "attributes": carried, "labels": labels_of, "source": path, "codes": codes,
+                   "columns": {}}
     return frame
 
 
@@ -104,11 +107,15 @@ def write(data, path, code=None, codes=None):
     row's code is `code`, or else its ``code`` column; its sample name is its
     ``sample`` column (12 characters are kept).  Names, codes and labels are
     written as code page 437 text; a character the code page lacks ("€") is
-    refused with ValueError naming the row or column.  A NaN cell is empty (a value
-    of 0 inside a record, nothing at its end) unless ``attrs["markers"]``
-    marks it below detection or not analysed.
+    refused with ValueError naming the row or column.  A NaN cell is not
+    analysed unless ``attrs["markers"]`` marks it below detection, and so is
+    a label of the row's code line the frame lacks: every record holds its
+    code line.  Columns named as in a spreadsheet (``SiO2 (wt%)``, ``La``,
+    ``Sample``) are matched to the labels by :mod:`tessera.columns`; a name
+    cut to the 12 characters of a record is warned of.
 
-    `codes` is the sample code file, by default CODES beside the target.  A
+    `codes` is the sample code file, by default the one the frame was read
+    with by :func:`tessera.read_table`, else CODES beside the target.  A
     code that has a code line there is placed by it; a new code gets a code
     line of the columns its rows fill, appended to that file.
 
@@ -120,7 +127,18 @@ def write(data, path, code=None, codes=None):
     """
     frame = data if isinstance(data, pd.DataFrame) else pd.DataFrame(data)
     path = os.fspath(path)
-    codes = codes_beside(path) if codes is None else os.fspath(codes)
+    if codes is None:
+        codes = frame.attrs.get("sample_code_file") or codes_beside(path)
+    codes = os.fspath(codes)
+    code_text = b""
+    if os.path.exists(codes):
+        with open(codes, "rb") as f:
+            code_text = f.read()
+    try:
+        known = [line[k:k + 5] for line in _core.parse_code_file(code_text) for k in range(3, len(line) - 4, 5)]
+        frame = columns.mapped(frame, known + columns.known_labels(frame), keep=(REASON,))
+    except ValueError as fault:
+        raise ValueError(f"{path}: {fault}") from None
     n = len(frame)
 
     def row_name(i):
@@ -153,6 +171,12 @@ def write(data, path, code=None, codes=None):
         if fault is not None:
             raise ValueError(f"{path}: column {frame.columns[j]!r}: {fault}")
         column = as_numbers(frame.iloc[:, j], frame.columns[j])
+        with np.errstate(invalid="ignore"):
+            tiny = np.flatnonzero((column != 0) & (np.abs(column) < _SMALLEST))
+        if tiny.size:
+            i = int(tiny[0])
+            raise ValueError(f"{row_name(i)}: column {frame.columns[j]!r}: the value {float(column[i])!r} is too small "
+                             "for a data file, whose smallest number is 2.9E-39 (it would be stored as 0)")
         with np.errstate(over="ignore", invalid="ignore"):
             values[k] = column
         empty = np.isnan(column)
@@ -175,10 +199,8 @@ def write(data, path, code=None, codes=None):
         block = carried.get(frame.index[i]) if frame.index.is_unique else None
         attributes.append((block[0], block[1]) if block and block[2] == row_codes[i].strip() else None)
 
-    code_text = b""
-    if os.path.exists(codes):
-        with open(codes, "rb") as f:
-            code_text = f.read()
+    if os.path.exists(path) and os.path.exists(codes) and os.path.samefile(path, codes):
+        raise ValueError(f"{path}: the data file to write is the sample code file")
     try:
         image, _, new_codes = _core.file_image(labels, row_codes, names, values, cells, attributes, code_text, _Fault)
     except _Fault as e:
@@ -187,9 +209,29 @@ def write(data, path, code=None, codes=None):
         if column >= 0:
             where += f": column {frame.columns[positions[column]]!r}"
         raise ValueError(f"{where}: {what}") from None
+    # The data file first: the sample code file changes only once the data
+    # file is complete, so a failure leaves it as it was.
+    _core.write_file(path, image)
     if new_codes is not None:
         _core.write_file(codes, new_codes)
-    _core.write_file(path, image)
+    _tell_cut_names(path, frame.index, names)
+
+
+def _tell_cut_names(path, index, names):
+    """Warns of the sample names a record could not hold whole (12
+    characters are kept), and of different names the cut made one."""
+    full = pd.Series(names, index=index, dtype=object)
+    cut = full.str[:12]
+    long = full.str.len() > 12
+    if not long.any():
+        return
+    rows = ", ".join(str(i) for i in full.index[long])
+    warnings.warn(f"{path}: sample names cut to 12 characters in rows {rows}", stacklevel=3)
+    pairs = pd.DataFrame({"cut": cut, "full": full}).drop_duplicates()
+    same = pairs[pairs.duplicated("cut", keep=False)]
+    for name, group in same.groupby("cut", sort=False):
+        rows = ", ".join(str(i) for i in full.index[cut == name])
+        warnings.warn(f"{path}: different sample names in rows {rows} are all cut to {name!r}", stacklevel=3)
 
 
 #: The stored records of the storing programs: their code and the labels of

@@ -78,28 +78,53 @@ def _mbf(value):
 def test_a_new_code_gets_its_code_line_and_a_known_code_is_placed_by_its_own(demo):
     frame = pd.DataFrame({"sample": ["A", "B"], "FEO": [1.5, np.nan], "SIO2": [50.0, 49.0]})
     tessera.write(frame, demo / "NEW.DAT", code="NEW")
-    assert (demo / "CODES").read_bytes().endswith(b'"NEWFEO  SIO2 "\r\n')
-    assert (demo / "CODES").read_bytes().startswith(b"16\r\n")
+    assert (demo / "CODES").read_bytes().endswith(b'"NEWFEO  SIO2 "\n')  # the file's own line ends
+    assert (demo / "CODES").read_bytes().startswith(b"16\n")
     back = tessera.read(demo / "NEW.DAT")
-    assert back["FEO"].tolist() == [1.5, 0.0]  # an empty cell inside a record is 0
+    assert back["FEO"].iloc[0] == np.float32(1.5) and np.isnan(back["FEO"].iloc[1])
+    assert tessera.markers(back)["FEO"].tolist() == ["", "NA"]  # a NaN is not analysed, never 0
     # MIN has a code line: the columns go to its places, in its order.
     tessera.write(frame, demo / "MIN.DAT", code="MIN")
     back = tessera.read(demo / "MIN.DAT")
     assert back["SIO2"].tolist() == [50.0, 49.0]
     assert back["FEO"].iloc[0] == np.float32(1.5)
-    # Inside a record an empty place is 0; the record ends at its last value.
-    assert back["TIO2"].iloc[0] == 0.0 and np.isnan(back["TIO2"].iloc[1])
+    # Every record holds its code line: a label the frame lacks is not analysed.
+    assert (tessera.markers(back)["TIO2"] == "NA").all() and (tessera.markers(back)["H2O"] == "NA").all()
+
+
+def test_a_new_code_line_keeps_every_other_byte_of_the_sample_code_file(demo):
+    (demo / "CODES").write_bytes(b'1\n"MINSIO2 "\nnotes: typed by hand\n')
+    tessera.write(pd.DataFrame({"sample": ["A"], "K2O": [1.0]}), demo / "NEW.DAT", code="NEW")
+    assert (demo / "CODES").read_bytes() == b'2\n"MINSIO2 "\n"NEWK2O  "\nnotes: typed by hand\n'
+
+
+def test_a_failed_write_leaves_the_sample_code_file_and_its_own_input_alone(demo):
+    codes = (demo / "CODES").read_bytes()
+    frame = pd.DataFrame({"sample": ["A"], "K2O": [1.0]})
+    with pytest.raises(OSError):  # the data file cannot be written: CODES is not touched either
+        tessera.write(frame, demo / "nowhere" / "NEW.DAT", code="NEW", codes=demo / "CODES")
+    with pytest.raises(ValueError, match="the data file to write is the sample code file"):
+        tessera.write(frame, demo / "CODES", code="NEW")
+    assert (demo / "CODES").read_bytes() == codes
 
 
 @pytest.mark.parametrize("frame, code, fault", [
+    (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), 'Q"', 'sample code "Q"" holds a quote'),
+    (pd.DataFrame({"sample": ["X"], "AB\nCD": [1.0]}), "ABC", 'label "AB\\nCD" holds a line end'),
     (pd.DataFrame({"SIO2": np.ones(101)}), "ABC", "101 rows; a data file holds at most 100"),
     (pd.DataFrame({f"C{i}": [1.0] for i in range(51)}), "ABC", "51 value columns"),
-    (pd.DataFrame({"SIO2LONG": [1.0]}), "ABC", "column 'SIO2LONG': label \"SIO2LONG\" is longer than 5 characters"),
+    (pd.DataFrame({"SIO2LONG": [1.0]}), "ABC", 'column "SIO2LONG" is no name the suite knows (SiO2, La (ppm)) and '
+     "cannot be a label: a label is at most 5 characters, none of them lower case (SIO2, *LA)"),
     (pd.DataFrame({"sample": ["X", "BIG"], "SIO2": [1.0, 1e39]}), "ABC",
      "row 1 (BIG): column 'SIO2': the value inf cannot be stored"),
+    (pd.DataFrame({"sample": ["X", "TINY"], "SIO2": [1.0, 1e-50]}), "ABC",
+     "row 1 (TINY): column 'SIO2': the value 1e-50 is too small for a data file"),
+    (pd.DataFrame({"sample": ["X", "TINY"], "SIO2": np.array([1.0, -1e-40], np.float32)}), "ABC", "too small"),
     (pd.DataFrame({"sample": ["X"], "P2O5": [1.0]}), "MIN", "row 0 (X): code MIN exists with other labels (no P2O5)"),
     (pd.DataFrame({"sample": ["X"], "K2O": [1.0]}), "MINX", "sample code \"MINX\" is longer than 3 characters"),
-    (pd.DataFrame({"sample": ["X"], "NAME": ["text"]}), "ABC", "column 'NAME' does not hold numbers"),
+    (pd.DataFrame({"sample": ["X"], "ROCK": ["text"]}), "ABC", "column 'ROCK' does not hold numbers"),
+    (pd.DataFrame({"sample": ["X"], "NAME": ["Y"]}), "ABC", 'columns "sample" and "NAME" both give the sample name'),
+    (pd.DataFrame({"sample": ["X"], "SiO2": [1.0], "SIO2": [2.0]}), "ABC", 'columns "SiO2" and "SIO2" both give SIO2'),
     (pd.DataFrame({"K2O": [1.0]}), None, "no sample code"),
     # Names, codes and labels are code page 437 text.
     (pd.DataFrame({"sample": ["X", "5 €/G"], "K2O": [1.0, 2.0]}), "ABC",
@@ -143,7 +168,8 @@ def test_names_and_labels_are_code_page_437_text_both_ways(demo):
     tessera.write(frame, demo / "CP437.DAT", code="ÇÜÉ")
     image = (demo / "CP437.DAT").read_bytes()
     assert b'"GR\x9aN \xea\xe6 \xf1\xab  "' in image and b'"A' + b"\x8e" * 11 + b'"' in image
-    assert (demo / "CODES").read_bytes().endswith(b'"\x80\x9a\x90MG\x99  \x8f\x90\x92\x80\xa5"\r\n')
+    # The added code line follows the file's own line ends.
+    assert (demo / "CODES").read_bytes().endswith(b'"\x80\x9a\x90MG\x99  \x8f\x90\x92\x80\xa5"\n')
     back = tessera.read(demo / "CP437.DAT")
     assert back["sample"].tolist() == ["GRÜN Ωµ ±½", "AÄÄÄÄÄÄÄÄÄÄÄ"]
     assert back["code"].tolist() == ["ÇÜÉ"] * 2 and list(back.columns[3:]) == ["MGÖ", "ÅÉÆÇÑ"]
