@@ -8,6 +8,7 @@
 // file written.
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,11 @@ std::string codes_beside(const std::string& data_file) {
   return path_in(dir, "CODES");
 }
 
-std::string must_read(const std::string& path) {
-  std::optional<std::string> text = read_file(path);
+// A CSV larger than this is no table of a data file's 100 rows.
+constexpr std::size_t kMaxCsvBytes = 64 * 1024 * 1024;
+
+std::string must_read(const std::string& path, std::size_t limit) {
+  std::optional<std::string> text = read_file(path, limit);
   if (!text) throw exchange::CsvError(path, 0, "no such file");
   return *text;
 }
@@ -65,8 +69,8 @@ int run(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args.size() <= 3 && args[0] == "export") {
     const std::string& data = args[1];
     const std::string codes = args.size() == 3 ? args[2] : codes_beside(data);
-    const std::vector<AnalysisRecord> records = read_analyses(must_read(data), {}, data);
-    const std::vector<std::string> lines = parse_code_file(must_read(codes));
+    const std::vector<AnalysisRecord> records = read_analyses(must_read(data, kMaxDataFileBytes), {}, data);
+    const std::vector<std::string> lines = parse_code_file(must_read(codes, kMaxCodeFileBytes));
     std::cout << exchange::export_csv(records, lines, data, codes);
     return 0;
   }
@@ -75,9 +79,9 @@ int run(const std::vector<std::string>& args) {
     const std::string& data = args[2];
     const std::string code = args.size() >= 4 ? args[3] : std::string();
     const std::string codes = args.size() == 5 ? args[4] : codes_beside(data);
-    std::optional<std::string> code_text = read_file(codes);
+    std::optional<std::string> code_text = read_file(codes, kMaxCodeFileBytes);
     const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
-    const exchange::Imported in = exchange::import_csv(must_read(csv), csv, code, lines);
+    const exchange::Imported in = exchange::import_csv(must_read(csv, kMaxCsvBytes), csv, code, lines);
     const std::string image = write_analyses(in.records);
     if (!in.new_code_lines.empty())
       write_file_atomically(codes, exchange::code_file_with(lines, in.new_code_lines));
@@ -97,6 +101,8 @@ int main(int argc, char** argv) {
     std::cerr << "tessera-csv: " << e.what() << "\n";
   } catch (const ProgramError& e) {
     std::cerr << "tessera-csv: " << (e.detail.empty() ? "error " + std::to_string(e.code) : e.detail) << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tessera-csv: out of memory; no file written\n";
   }
   return 2;
 }

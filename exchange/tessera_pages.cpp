@@ -7,11 +7,12 @@
 // made into a PDF ends with one line on standard error, status 2, and no
 // file written.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "framework/platform/failure.h"
-#include "framework/platform/files.h"
+#include "framework/platform/drives.h"
 #include "framework/platform/printed_pages.h"
 
 namespace {
@@ -45,7 +46,7 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& printer_file = args[0];
-  if (!read_file(printer_file)) {
+  if (!real_drives().status(printer_file, true)) {
     std::cerr << "tessera-pages: " << printer_file << ": no such file\n";
     return 2;
   }
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const ProgramError& e) {
     std::cerr << "tessera-pages: " << (e.detail.empty() ? "error " + std::to_string(e.code) : e.detail) << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tessera-pages: out of memory; no file written\n";
   }
   return 2;
 }

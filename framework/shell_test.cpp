@@ -28,8 +28,8 @@ struct Counter : Program {
   void before_data_file(Shell& shell) override {
     shell.screen.print_line("RUNS SO FAR " + std::to_string(runs));
     if (shell.keyboard.yes_no()) {
-      std::string path = resolve_path("A:MISSING.TXT");
-      if (!read_file(path)) fail(error::kFileNotFound, 10);
+      std::string path = shell.drives().resolve("A:MISSING.TXT");
+      if (!shell.drives().read(path, 100)) fail(error::kFileNotFound, 10);
     }
   }
   void analysis(Shell&, const CurrentAnalysis& a) override { seen.push_back(a.name); }

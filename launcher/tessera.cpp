@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform/files.h"
+#include "framework/platform/drives.h"
 #include "framework/platform/platform.h"
 #include "framework/platform/process.h"
 
@@ -23,7 +23,7 @@ struct Entry {
 
 std::vector<Entry> programs(const std::string& dir) {
   std::vector<Entry> out;
-  for (const std::string& name : names_in_directory(dir)) {
+  for (const std::string& name : real_drives().names(dir).value_or(std::vector<std::string>{})) {
     if (name.rfind("kv", 0) != 0 || !is_runnable(path_in(dir, name))) continue;
     std::optional<std::string> help = output_of(path_in(dir, name), {"--help"});
     if (!help) continue;

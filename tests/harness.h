@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "framework/analysis.h"
+#include "framework/platform/drives.h"
 #include "framework/platform/failure.h"
+#include "framework/platform/faulty_drives.h"
 #include "framework/platform/headless.h"
 #include "framework/platform/keys.h"
 #include "framework/platform/picture.h"
@@ -193,6 +195,7 @@ class Harness {
   Harness() {
     char tmpl[] = "/tmp/tessera-test-XXXXXX";
     dir_ = mkdtemp(tmpl);
+    drives_ = std::make_unique<RealDrives>(dir_.string());
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("TESSERA_DRIVE_") + d).c_str());
@@ -229,6 +232,12 @@ class Harness {
   // The printer port of the next in-process run in place of LPT1.PRN (one
   // that fails, for instance).
   std::unique_ptr<PrinterPort> next_printer;
+  // The drives of the next in-process run in place of drives() (a
+  // FaultyDrives over them, for instance).
+  std::unique_ptr<Drives> next_drives;
+  // The drives of the in-process runs: the test directory is the current
+  // directory and every drive, unless a drive is mapped elsewhere.
+  RealDrives& drives() const { return *drives_; }
 
   // Runs `main` (a program's whole flow) in this process with a headless
   // console.  A ProgramError that escapes it is kept in the result.
@@ -242,7 +251,9 @@ class Harness {
     p.console = std::move(console);
     p.printer = next_printer ? std::move(next_printer)
                              : std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
-    p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
+    // A wrapper without faults hands the run the harness's own drives.
+    p.drives = next_drives ? std::move(next_drives) : std::make_unique<FaultyDrives>(*drives_);
+    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir_ / "handoff").string());
     RunResult r;
     try {
       main(p);
@@ -282,6 +293,7 @@ class Harness {
  private:
   std::filesystem::path dir_;
   std::filesystem::path old_cwd_;
+  std::unique_ptr<RealDrives> drives_;
 };
 
 // A harness for diagram programs: every run writes its pictures into the
