@@ -338,5 +338,87 @@ TEST(Faults, ATemporaryLeftWhereUnnamedFilesAreMissingGoesOnceStale) {
   EXPECT_EQ(temporaries(h), std::vector<std::string>{"B/LIST.ABC.tmp-InUse1"});
 }
 
+// Files that are no files: a FIFO, a link to a device, a file longer than
+// its format holds.  Every program reads them without waiting and refuses
+// them with the damage error; nothing stores over them.
+TEST(OddFiles, ADataFileThatIsAFifoADeviceOrTooLongIsRefusedAndTheProgramGoesOn) {
+  Harness h;
+  h.write("handoff", "KVCODES     \r...");
+  h.write("CODES", kCodes);
+  ASSERT_EQ(mkfifo(h.path("FIFO.DAT").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", h.path("ZERO.DAT").c_str()), 0);
+  h.write("LONG.DAT", olivines(2) + std::string(kMaxDataFileBytes, ' '));
+  for (const char* name : {"FIFO.DAT", "ZERO.DAT", "LONG.DAT"}) {
+    RunResult r = h.run_binary("kvoxynrm", std::string("R") + name + "<ENTER>A<ENTER>4<ENTER> <ESC>");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.stderr_text;
+    EXPECT_TRUE(shows(r, 5, "Error   62")) << name;
+  }
+  struct stat st {};
+  EXPECT_TRUE(lstat(h.path("FIFO.DAT").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(lstat(h.path("ZERO.DAT").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+TEST(OddFiles, AStoreOverAFifoOrADeviceFailsAndLeavesItThere) {
+  Harness h;
+  h.write("handoff", "KVCODES     \r...");
+  h.write("LIST.TXT", import_list(3, 4));
+  ASSERT_EQ(mkfifo(h.path("LIST.ABC").c_str(), 0644), 0);
+  RunResult r = h.run_flow([](Platform& p) { import::run_import(p); },
+                           " LIST.TXT<ENTER>A<ENTER>ABC<ENTER>N<ENTER><ENTER>N");
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, error::kBadFileName) << r.error->detail;
+  struct stat st {};
+  EXPECT_TRUE(lstat(h.path("LIST.ABC").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_EQ(temporaries(h), std::vector<std::string>{});
+}
+
+TEST(OddFiles, AHandoffAreaThatIsAFifoIsNotWrittenAndTheProgramRuns) {
+  Harness h;
+  ASSERT_EQ(mkfifo(h.path("handoff").c_str(), 0644), 0);
+  RunResult r = h.run_binary("kvoxynrm", "<ESC>");
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_NE(row_of(r.screens[0], 24).find("Hand-off area cannot be written"), std::string::npos) << r.screens[0];
+  struct stat st {};
+  EXPECT_TRUE(lstat(h.path("handoff").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+// The converters: one line and status 2 for a FIFO, a device and a file
+// larger than the format, and for running out of memory.
+TEST(OddFiles, TheConvertersRefuseWhatIsNoFileOrTooLongInOneLine) {
+  Harness h;
+  h.write("CODES", kCodes);
+  h.write("ROCKS.DAT", olivines(2));
+  ASSERT_EQ(mkfifo(h.path("FIFO").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", h.path("ZERO").c_str()), 0);
+  // Sparse files just past the bounds.
+  for (const auto& [name, size] : {std::pair<const char*, off_t>{"BIG.CSV", (64 << 20) + 1},
+                                   std::pair<const char*, off_t>{"BIG.PRN", (256 << 20) + 1}}) {
+    const int fd = ::open(h.path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    ::close(fd);
+  }
+  const std::string bin = TESSERA_BIN_DIR;
+  const std::string cases[] = {
+      "tessera-csv export FIFO CODES",  "tessera-csv export ZERO CODES",
+      "tessera-csv export ROCKS.DAT FIFO", "tessera-csv import FIFO NEW.DAT ABC",
+      "tessera-csv import BIG.CSV NEW.DAT ABC", "tessera-pages FIFO OUT.PDF",
+      "tessera-pages ZERO OUT.PDF", "tessera-pages BIG.PRN OUT.PDF",
+  };
+  for (const std::string& c : cases) {
+    const int rc = std::system(("cd " + h.dir().string() + " && " + bin + "/" + c + " >/dev/null 2>stderr.txt").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << c;
+    const std::string said = h.read("stderr.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c << ": " << said;
+    EXPECT_FALSE(h.exists("NEW.DAT") || h.exists("OUT.PDF")) << c;
+  }
+  // Under a memory limit the allocation fails and is said so.
+  testing::spit(h.path("HUGE.CSV"), "record,code,sample,SIO2\r\n" + std::string(40 << 20, ' '));
+  const int rc = std::system(("cd " + h.dir().string() + " && ulimit -v 40000 && " + bin +
+                              "/tessera-csv import HUGE.CSV NEW.DAT ABC 2>stderr.txt").c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_EQ(h.read("stderr.txt"), "tessera-csv: out of memory; no file written\n");
+}
+
 }  // namespace
 }  // namespace tessera
