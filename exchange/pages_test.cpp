@@ -119,7 +119,7 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
   auto r = h.run_binary("kvoxynrm", "Rminerals.dat<ENTER>a<ENTER>4<ENTER>YY <ESC>");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   const std::string out = h.path("again.pdf").string();
-  ASSERT_EQ(std::system((pages_bin() + " PAGES.PDF.PRN again.pdf").c_str()), 0);
+  ASSERT_EQ(h.command(pages_bin() + " PAGES.PDF.PRN again.pdf"), 0);
   EXPECT_EQ(pdf_pages(out), 13);
   EXPECT_EQ(pdf_text(out), pdf_text(h.path("PAGES.PDF").string()));
 
@@ -136,8 +136,7 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
                  {"CODES.PRN none.pdf", "tessera-pages: CODES.PRN: no page printed\n"},
                  {"PAGES.PDF.PRN", "usage: tessera-pages PRINTER-FILE OUT.PDF\n"}};
   for (const Case& c : refused) {
-    const int rc = std::system((pages_bin() + " " + c.args + " 2>err.txt").c_str());
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << c.args;
+    EXPECT_EQ(h.command(pages_bin() + " " + c.args + " 2>err.txt"), 2) << c.args;
     EXPECT_EQ(h.read("err.txt"), c.message);
     EXPECT_FALSE(h.exists("none.pdf"));
   }

@@ -406,17 +406,14 @@ TEST(OddFiles, TheConvertersRefuseWhatIsNoFileOrTooLongInOneLine) {
       "tessera-pages ZERO OUT.PDF", "tessera-pages BIG.PRN OUT.PDF",
   };
   for (const std::string& c : cases) {
-    const int rc = std::system(("cd " + h.dir().string() + " && " + bin + "/" + c + " >/dev/null 2>stderr.txt").c_str());
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << c;
+    EXPECT_EQ(h.command(bin + "/" + c + " >/dev/null 2>stderr.txt"), 2) << c;
     const std::string said = h.read("stderr.txt");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c << ": " << said;
     EXPECT_FALSE(h.exists("NEW.DAT") || h.exists("OUT.PDF")) << c;
   }
   // Under a memory limit the allocation fails and is said so.
   testing::spit(h.path("HUGE.CSV"), "record,code,sample,SIO2\r\n" + std::string(40 << 20, ' '));
-  const int rc = std::system(("cd " + h.dir().string() + " && ulimit -v 40000 && " + bin +
-                              "/tessera-csv import HUGE.CSV NEW.DAT ABC 2>stderr.txt").c_str());
-  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_EQ(h.command("ulimit -v 40000 && " + bin + "/tessera-csv import HUGE.CSV NEW.DAT ABC 2>stderr.txt"), 2);
   EXPECT_EQ(h.read("stderr.txt"), "tessera-csv: out of memory; no file written\n");
 }
 

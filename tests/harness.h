@@ -1,7 +1,10 @@
 // Test support for whole-program runs.  A Harness owns a fresh directory that
-// serves as current directory and as every drive, runs a program headless
-// with a key script (in-process, or the real binary), and hands back what a
-// user would see: the screens, the printer bytes and the files.
+// serves as current directory and as every drive of the programs it runs
+// (their drives, in-process; the directory they start in, as binaries),
+// runs a program headless with a key script (in-process, or the real
+// binary), and hands back what a user would see: the screens, the printer
+// bytes and the files.  The test process's own current directory is never
+// changed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -196,15 +199,12 @@ class Harness {
     char tmpl[] = "/tmp/tessera-test-XXXXXX";
     dir_ = mkdtemp(tmpl);
     drives_ = std::make_unique<RealDrives>(dir_.string());
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("TESSERA_DRIVE_") + d).c_str());
     setenv("TESSERA_HANDOFF", (dir_ / "handoff").c_str(), 1);
     setenv("TESSERA_PRINTER", (dir_ / "LPT1.PRN").c_str(), 1);
     setenv("TESSERA_FONTS", "/usr/share/consolefonts", 0);
   }
   ~Harness() {
-    std::filesystem::current_path(old_cwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -275,12 +275,21 @@ class Harness {
     return run_flow([&](Platform& p) { run_shell(p, info); }, script, pictures);
   }
 
+  // Runs a shell command in the test directory; its exit status (-1 when it
+  // did not exit).
+  int command(const std::string& cmd) const {
+    const int rc = std::system(("cd '" + dir_.string() + "' && " + cmd).c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
   // Runs the real binary `bin` (from the build's bin directory) headless.
   RunResult run_binary(const std::string& bin, const std::string& script, const std::string& extra_args = {}) {
     write("keys.txt", script);
     std::string printer_before = printer();
-    std::string cmd = std::string(TESSERA_BIN_DIR) + "/" + bin + " --keys keys.txt --screen screens.txt " +
-                      extra_args + " 2>stderr.txt";
+    // The program's work files, printer file and hardcopies are in its
+    // current directory: the test directory.
+    std::string cmd = "cd '" + dir_.string() + "' && " + std::string(TESSERA_BIN_DIR) + "/" + bin +
+                      " --keys keys.txt --screen screens.txt " + extra_args + " 2>stderr.txt";
     int rc = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -292,7 +301,6 @@ class Harness {
 
  private:
   std::filesystem::path dir_;
-  std::filesystem::path old_cwd_;
   std::unique_ptr<RealDrives> drives_;
 };
 
