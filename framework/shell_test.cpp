@@ -11,7 +11,6 @@
 #include "framework/format.h"
 #include "framework/keyboard.h"
 #include "framework/platform/failure.h"
-#include "framework/platform/files.h"
 #include "tests/harness.h"
 
 namespace tessera {

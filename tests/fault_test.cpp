@@ -384,7 +384,7 @@ TEST(OddFiles, AHandoffAreaThatIsAFifoIsNotWrittenAndTheProgramRuns) {
 }
 
 // The converters: one line and status 2 for a FIFO, a device and a file
-// larger than the format, and for running out of memory.
+// larger than the format.
 TEST(OddFiles, TheConvertersRefuseWhatIsNoFileOrTooLongInOneLine) {
   Harness h;
   h.write("CODES", kCodes);
@@ -411,10 +411,27 @@ TEST(OddFiles, TheConvertersRefuseWhatIsNoFileOrTooLongInOneLine) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c << ": " << said;
     EXPECT_FALSE(h.exists("NEW.DAT") || h.exists("OUT.PDF")) << c;
   }
-  // Under a memory limit the allocation fails and is said so.
+}
+
+// AddressSanitizer reserves its shadow memory at the start, so a program
+// built with it cannot run under an address-space limit at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(OddFiles, AConverterOutOfMemorySaysSoInOneLine) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  Harness h;
   testing::spit(h.path("HUGE.CSV"), "record,code,sample,SIO2\r\n" + std::string(40 << 20, ' '));
-  EXPECT_EQ(h.command("ulimit -v 40000 && " + bin + "/tessera-csv import HUGE.CSV NEW.DAT ABC 2>stderr.txt"), 2);
+  EXPECT_EQ(h.command("ulimit -v 40000 && " + std::string(TESSERA_BIN_DIR) +
+                      "/tessera-csv import HUGE.CSV NEW.DAT ABC 2>stderr.txt"),
+            2);
   EXPECT_EQ(h.read("stderr.txt"), "tessera-csv: out of memory; no file written\n");
+  EXPECT_FALSE(h.exists("NEW.DAT"));
 }
 
 }  // namespace
