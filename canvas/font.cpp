@@ -11,6 +11,11 @@
 
 namespace tessera {
 
+namespace {
+// A gzipped console font is a few kilobytes; a file past this is none.
+constexpr std::size_t kMaxFontFileBytes = 1024 * 1024;
+}  // namespace
+
 Font Font::parse_psf1(std::string_view bytes) {
   if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0x36 ||
       static_cast<unsigned char>(bytes[1]) != 0x04)
@@ -58,7 +63,7 @@ Font load_pc_font(int height, const std::vector<std::string>& directories) {
     const std::string path = dir + "/" + name;
     std::optional<std::string> bytes;
     try {
-      bytes = read_file(path);
+      bytes = read_file(path, kMaxFontFileBytes);
     } catch (const ProgramError&) {
       // Unreadable here: the next place is searched.
     }

@@ -5,6 +5,7 @@
 // ends at a comma or the line end and loses its leading and trailing blanks.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 namespace tessera {
 
 inline constexpr int kMaxCodeLines = 50;
+// The bound of a sample code file's bytes: its count and 50 code lines of 50
+// labels (about 13 KB), with room for the notes users keep after them.  A
+// reader refuses a longer file unread.
+inline constexpr std::size_t kMaxCodeFileBytes = 64 * 1024;
 
 // Reads the entries of a sample code file (a leading byte-order mark skipped).  Returns the first 50 code lines;
 // later ones are read and dropped.  An empty file gives no lines.  Fewer

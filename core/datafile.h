@@ -25,6 +25,7 @@
 // (9).  Nothing is ever read or stored past a buffer.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ namespace tessera {
 
 inline constexpr int kMaxAnalyses = 100;
 inline constexpr int kMaxBlockBytes = 204;  // 51 values
+// The most bytes a data file of kMaxAnalyses records can hold: the count
+// line, and per record its code and name lines and a value and an attribute
+// line of the longest block with every byte escaped, then one end-of-file
+// byte.  A reader refuses a longer file unread.
+inline constexpr std::size_t kMaxDataFileBytes =
+    6 + kMaxAnalyses * (7 + 16 + 2 * (1 + 3 + kMaxBlockBytes + 3 + kMaxBlockBytes + 3)) + 1;
 
 struct AnalysisRecord {
   std::string code;        // exactly 3 characters

@@ -38,7 +38,7 @@ class EarlyLateProgram : public Program {
 
  private:
   void plot(Shell& shell) {
-    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard);
+    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard, shell.drives());
     const PlotNotice notice{.lines = {"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, .repeat = 15};
     const Bars bars = compare(store_.early(), store_.late());
     run_plot(shell.screen, shell.printer, *graphics_, notice, GraphicsMode::kEga,

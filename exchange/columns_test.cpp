@@ -192,8 +192,8 @@ TEST(SpreadsheetCommand, ImportThenAProgramReadsEveryRecord) {
           "Sample Name;Code;SiO2 (wt%);MgO (wt%);FeO (wt%);Cr2O3\r\n"
           "OL-SAN-CARLOS-1;MIN;40,81;49,42;9,55;<0,01\r\n"
           "OL-2;MIN;40,10;48,9;10,2;\r\n");
-  const int rc = std::system((bin + " import OLIVINE.CSV OLIVINE.DAT 2>err.txt").c_str());
-  ASSERT_EQ(WEXITSTATUS(rc), 0) << h.read("err.txt");
+  const int rc = h.command(bin + " import OLIVINE.CSV OLIVINE.DAT 2>err.txt");
+  ASSERT_EQ(rc, 0) << h.read("err.txt");
   EXPECT_EQ(h.read("err.txt"),
             "SiO2 (wt%) -> SIO2, MgO (wt%) -> MGO, FeO (wt%) -> FEO, Cr2O3 -> CR2O3; 1 cell below detection, 19 not "
             "analysed\n"
@@ -207,14 +207,14 @@ TEST(SpreadsheetCommand, ImportThenAProgramReadsEveryRecord) {
   EXPECT_NE(r.printer.find("OL-SAN-CARLO"), std::string::npos);
   EXPECT_NE(r.printer.find("OL-2"), std::string::npos);
   // The export gives the file back as the program sees it, and re-imports byte for byte.
-  ASSERT_EQ(WEXITSTATUS(std::system((bin + " export OLIVINE.DAT >back.csv").c_str())), 0);
-  ASSERT_EQ(WEXITSTATUS(std::system((bin + " import back.csv AGAIN.DAT 2>/dev/null").c_str())), 0);
+  ASSERT_EQ(h.command(bin + " export OLIVINE.DAT >back.csv"), 0);
+  ASSERT_EQ(h.command(bin + " import back.csv AGAIN.DAT 2>/dev/null"), 0);
   EXPECT_EQ(h.read("AGAIN.DAT"), h.read("OLIVINE.DAT"));
   // A wrong guess is fixed by the options.
   h.write("POINT.CSV", "Sample;SiO2\nA;1.5\n");
-  ASSERT_EQ(WEXITSTATUS(std::system((bin + " import --decimal . --separator ';' POINT.CSV P.DAT NEW 2>/dev/null").c_str())), 0);
+  ASSERT_EQ(h.command(bin + " import --decimal . --separator ';' POINT.CSV P.DAT NEW 2>/dev/null"), 0);
   EXPECT_EQ(read_analyses(h.read("P.DAT"))[0].value(0), 1.5f);
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " import --decimal x POINT.CSV P.DAT NEW 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(h.command(bin + " import --decimal x POINT.CSV P.DAT NEW 2>/dev/null"), 2);
 }
 
 // The README's example export imports as the README says.

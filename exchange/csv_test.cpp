@@ -193,10 +193,7 @@ TEST(CsvCommand, ImportWritesBothFilesOrNothing) {
   testing::Harness h;
   h.write("CODES", "1\r\n\"MINSIO2 MGO  \"\r\n");
   const std::string bin = std::string(TESSERA_BIN_DIR) + "/tessera-csv";
-  auto status = [](const std::string& cmd) {
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  };
+  auto status = [&](const std::string& cmd) { return h.command(cmd); };
   h.write("BAD.CSV", "sample,SIO2\nA,x\n");
   EXPECT_EQ(status(bin + " import BAD.CSV OUT.DAT NEW 2>err.txt"), 2);
   EXPECT_EQ(h.read("err.txt"), "tessera-csv: BAD.CSV, line 2: \"x\" under SIO2 is not a number\n");

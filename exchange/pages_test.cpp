@@ -121,7 +121,7 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
   auto r = h.run_binary("kvoxynrm", "Rminerals.dat<ENTER>a<ENTER>4<ENTER>YY <ESC>");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   const std::string out = h.path("again.pdf").string();
-  ASSERT_EQ(std::system((pages_bin() + " PAGES.PDF.PRN again.pdf").c_str()), 0);
+  ASSERT_EQ(h.command(pages_bin() + " PAGES.PDF.PRN again.pdf"), 0);
   EXPECT_EQ(pdf_pages(out), 13);
   EXPECT_EQ(pdf_text(out), pdf_text(h.path("PAGES.PDF").string()));
 
@@ -138,8 +138,7 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
                  {"CODES.PRN none.pdf", "tessera-pages: CODES.PRN: no page printed\n"},
                  {"PAGES.PDF.PRN", "usage: tessera-pages PRINTER-FILE OUT.PDF\n"}};
   for (const Case& c : refused) {
-    const int rc = std::system((pages_bin() + " " + c.args + " 2>err.txt").c_str());
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << c.args;
+    EXPECT_EQ(h.command(pages_bin() + " " + c.args + " 2>err.txt"), 2) << c.args;
     EXPECT_EQ(h.read("err.txt"), c.message);
     EXPECT_FALSE(h.exists("none.pdf"));
   }
@@ -148,8 +147,8 @@ TEST_F(PrintedPdf, TesseraPagesTurnsAPrinterFileIntoTheSamePages) {
   const std::string printed = h.read("PAGES.PDF.PRN");
   ASSERT_EQ(::link(h.path("PAGES.PDF.PRN").c_str(), h.path("SAME.PRN").c_str()), 0);
   for (const char* args : {"PAGES.PDF.PRN PAGES.PDF.PRN", "PAGES.PDF.PRN ./SAME.PRN"}) {
-    const int rc = std::system((pages_bin() + " " + args + " 2>err.txt").c_str());
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
+    const int rc = h.command(pages_bin() + " " + args + " 2>err.txt");
+    EXPECT_EQ(rc, 2) << args;
     EXPECT_NE(h.read("err.txt").find(": the PDF to write is the printer file read\n"), std::string::npos) << args;
     EXPECT_EQ(h.read("PAGES.PDF.PRN"), printed) << args;
   }

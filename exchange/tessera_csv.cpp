@@ -8,6 +8,7 @@
 // file written.
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,11 @@ std::string codes_beside(const std::string& data_file) {
   return path_in(dir, "CODES");
 }
 
-std::string must_read(const std::string& path) {
-  std::optional<std::string> text = read_file(path);
+// A CSV larger than this is no table of a data file's 100 rows.
+constexpr std::size_t kMaxCsvBytes = 64 * 1024 * 1024;
+
+std::string must_read(const std::string& path, std::size_t limit) {
+  std::optional<std::string> text = read_file(path, limit);
   if (!text) throw exchange::CsvError(path, 0, "no such file");
   return *text;
 }
@@ -74,8 +78,8 @@ int run(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args.size() <= 3 && args[0] == "export") {
     const std::string& data = args[1];
     const std::string codes = args.size() == 3 ? args[2] : codes_beside(data);
-    const std::vector<AnalysisRecord> records = read_analyses(must_read(data), {}, data);
-    const std::vector<std::string> lines = parse_code_file(must_read(codes));
+    const std::vector<AnalysisRecord> records = read_analyses(must_read(data, kMaxDataFileBytes), {}, data);
+    const std::vector<std::string> lines = parse_code_file(must_read(codes, kMaxCodeFileBytes));
     std::cout << exchange::export_csv(records, lines, data, codes);
     return 0;
   }
@@ -118,9 +122,9 @@ int import(const std::vector<std::string>& all) {
   // Nothing is written over what is read.
   if (same_file(csv, data)) throw exchange::CsvError(data, 0, "the data file to write is the CSV file read");
   if (same_file(codes, data)) throw exchange::CsvError(data, 0, "the data file to write is the sample code file");
-  std::optional<std::string> code_text = read_file(codes);
+  std::optional<std::string> code_text = read_file(codes, kMaxCodeFileBytes);
   const std::vector<std::string> lines = code_text ? parse_code_file(*code_text) : std::vector<std::string>{};
-  const exchange::CsvImported in = exchange::import_csv(must_read(csv), csv, code, lines, options);
+  const exchange::CsvImported in = exchange::import_csv(must_read(csv, kMaxCsvBytes), csv, code, lines, options);
   std::string image;
   try {
     image = exchange::checked_image(in, lines);
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
     std::cerr << "tessera-csv: " << e.what() << "\n";
   } catch (const ProgramError& e) {
     std::cerr << "tessera-csv: " << (e.detail.empty() ? "error " + std::to_string(e.code) : e.detail) << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tessera-csv: out of memory; no file written\n";
   }
   return 2;
 }

@@ -7,12 +7,14 @@
 // made into a PDF ends with one line on standard error, status 2, and no
 // file written.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
 #include "platform/files.h"
 #include "platform/printed_pages.h"
+#include "platform/drives.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& printer_file = args[0];
-  if (!read_file(printer_file)) {
+  if (!real_drives().status(printer_file, true)) {
     std::cerr << "tessera-pages: " << printer_file << ": no such file\n";
     return 2;
   }
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const ProgramError& e) {
     std::cerr << "tessera-pages: " << (e.detail.empty() ? "error " + std::to_string(e.code) : e.detail) << "\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tessera-pages: out of memory; no file written\n";
   }
   return 2;
 }

@@ -219,9 +219,9 @@ TEST_F(Kvtwofsp, EndMembersOfSingleFeldsparsStoredAsFem) {
                        make_record("PLG", "AN40", {58.16f, 26.56f, 0, 8.35f, 6.92f, 0, 0}),
                        make_record("KFS", "MICROCLINE", {64.24f, 18.30f, 0, 0.02f, 1.30f, 15.14f, 0}),
                    }));
-  // The name has no ".": the default target is "FEM", without a drive, so
-  // the drive is typed.
-  auto r = run("RE PAIRS<ENTER>A<ENTER>YY <ENTER><ENTER>A<ENTER><ESC>");
+  // The name has no ".": the default target is "FEM" on the data file's
+  // drive.
+  auto r = run("RE PAIRS<ENTER>A<ENTER>YY <ENTER><ENTER><ESC>");
   ASSERT_EQ(r.status, 0);
   const std::string notice = r.first_showing("HIT ANY KEY TO CONTINUE");
   EXPECT_EQ(row_of(notice, 1), "COMPUTE AND STORE FELDSPAR END MEMBERS OR DO FELDSPAR GEOTHERMOMETRY (E/T) ?");
@@ -233,7 +233,7 @@ TEST_F(Kvtwofsp, EndMembersOfSingleFeldsparsStoredAsFem) {
   EXPECT_EQ(row_of(notice, 7), "HIT ANY KEY TO CONTINUE");
   EXPECT_EQ(r.screens_with("PRESSURE"), 0);
   // Row 25 centred on the data file name A:PAIRS: ((80 - 7 - 26) / 2) = 24.
-  EXPECT_EQ(row_of(r.first_showing("Fspr target file?"), 25), std::string(23, ' ') + "Default FELSPR FILE : FEM");
+  EXPECT_EQ(row_of(r.first_showing("Fspr target file?"), 25), std::string(23, ' ') + "Default FELSPR FILE : A:FEM");
   EXPECT_EQ(r.printer, "");
   // The K-feldspar's %OR and %CS where the plagioclase has none; nothing of
   // the first record's K-feldspar in the plagioclase alone.

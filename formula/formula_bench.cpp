@@ -51,7 +51,8 @@ void FormulaRun(benchmark::State& state) {
     Platform p;
     p.console = std::make_unique<HeadlessConsole>(keys);
     p.printer = std::make_unique<HostPrinterPort>((dir / "LPT1.PRN").string());
-    p.handoff = std::make_unique<FileHandoffStore>((dir / "handoff").string());
+    p.drives = std::make_unique<RealDrives>();
+    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir / "handoff").string());
     run_shell(p, formula::program_info());
     std::filesystem::remove(dir / "LPT1.PRN");
   }

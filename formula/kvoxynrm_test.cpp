@@ -117,9 +117,8 @@ TEST_F(Kvoxynrm, UnusableSnapshotPlacesAreRefusedAtTheStart) {
       {"--pictures A-FILE", "--pictures A-FILE: not a directory"},
   };
   for (const auto& [option, says] : cases) {
-    const std::string cmd = std::string(TESSERA_BIN_DIR) + "/kvoxynrm --keys keys.txt " + option + " 2>stderr.txt";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << option;
+    EXPECT_EQ(h.command(std::string(TESSERA_BIN_DIR) + "/kvoxynrm --keys keys.txt " + option + " 2>stderr.txt"), 2)
+        << option;
     const std::string err = h.read("stderr.txt");
     EXPECT_NE(err.find(says), std::string::npos) << err;
     EXPECT_EQ(count_of(err, '\n'), 1) << err;

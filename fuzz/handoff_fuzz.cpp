@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  std::optional<tessera::HandoffBytes> area = tessera::FileHandoffStore(store_path()).read();
+  std::optional<tessera::HandoffBytes> area = tessera::FileHandoffStore(tessera::real_drives(), store_path()).read();
   if (area.has_value() != (size >= 16)) std::abort();
 
   tessera::Platform platform;

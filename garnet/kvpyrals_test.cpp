@@ -88,8 +88,8 @@ TEST_F(Kvpyrals, IronAsAnalysedAndTheBareDefaultTarget) {
   h.write("GARNETS", write_analyses({make_record("GAR", "GROSSULAR", gar_columns(kGrossular))}));
   // A key other than Y, y, N and n beeps and is ignored; lower-case n takes
   // the iron as analysed.  The data file name has no ".": the default
-  // target is the bare code, and its drive must be typed.
-  auto r = run("RX<CAPSLOCK>n<CAPSLOCK>Y" "GARNETS<ENTER>A<ENTER>YY" "<ENTER>A<ENTER>" "<ESC>");
+  // target is the bare code on the data file's drive.
+  auto r = run("RX<CAPSLOCK>n<CAPSLOCK>Y" "GARNETS<ENTER>A<ENTER>YY" "<ENTER><ENTER>" "<ESC>");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.beeps, 1);
   EXPECT_EQ(r.screens_with("COMPUTING - STAND BY"), 0);
@@ -98,7 +98,7 @@ TEST_F(Kvpyrals, IronAsAnalysedAndTheBareDefaultTarget) {
   EXPECT_NE(r.printer.find("\r\nTOTAL  100.190      100.190               "), std::string::npos);
 
   // (80 - 9 - 26) / 2 = 22.5 gives column 22.
-  EXPECT_EQ(row_of(r.first_showing("END MEMBER FILE?"), 25), std::string(21, ' ') + " Default Target File: GEM");
+  EXPECT_EQ(row_of(r.first_showing("END MEMBER FILE?"), 25), std::string(21, ' ') + " Default Target File: A:GEM");
   const std::vector<CurrentAnalysis> back = read_back("GEM");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].values, stored_values(compute(kGrossular, false)));

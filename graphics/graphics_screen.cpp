@@ -64,7 +64,7 @@ void GraphicsScreen::before_wait() { keyboard_.console().set_picture(&picture())
 
 bool GraphicsScreen::take_key(Key key) {
   if (key != keys::kF12 && key != keys::kPrtSc) return false;
-  last_hardcopy_ = save_hardcopy(picture(), hardcopy_directory_);
+  last_hardcopy_ = save_hardcopy(drives_, picture(), hardcopy_directory_);
   return true;
 }
 

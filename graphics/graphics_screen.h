@@ -22,13 +22,15 @@
 #include "platform/keys.h"
 #include "shell/screen.h"
 #include "canvas/canvas.h"
+#include "platform/drives.h"
 
 namespace tessera {
 
 class GraphicsScreen : public Canvas, private GridObserver, private WaitHook {
  public:
-  explicit GraphicsScreen(Keyboard& keyboard, std::string hardcopy_directory = ".")
-      : keyboard_(keyboard), hardcopy_directory_(std::move(hardcopy_directory)) {}
+  // Hardcopies go to `hardcopy_directory` of `drives`.
+  GraphicsScreen(Keyboard& keyboard, Drives& drives, std::string hardcopy_directory = ".")
+      : keyboard_(keyboard), drives_(drives), hardcopy_directory_(std::move(hardcopy_directory)) {}
   ~GraphicsScreen() override;
   GraphicsScreen(const GraphicsScreen&) = delete;
   GraphicsScreen& operator=(const GraphicsScreen&) = delete;
@@ -54,6 +56,7 @@ class GraphicsScreen : public Canvas, private GridObserver, private WaitHook {
   void attach(bool on);
 
   Keyboard& keyboard_;
+  Drives& drives_;
   std::string hardcopy_directory_;
   std::string last_hardcopy_;
   bool attached_ = false;

@@ -13,6 +13,7 @@
 #include "platform/printer_port.h"
 #include "shell/printer.h"
 #include "shell/screen.h"
+#include "platform/memory_drives.h"
 #include "graphics/hardcopy.h"
 #include "graphics/plot.h"
 #include "canvas/test_art.h"
@@ -51,33 +52,27 @@ class FakeConsole : public Console {
 
 class GraphicsScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tessera-graphics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  // Hardcopies go to the current directory of drives in memory.
+  MemoryDrives drives_;
+  bool exists(const std::string& name) { return drives_.contents(name).has_value(); }
 };
 
 TEST_F(GraphicsScreenTest, PrintScreenKeysWriteHardcopiesAndTheWaitGoesOn) {
   FakeConsole console({keys::kF12, keys::kPrtSc, Key::ch('q')});
   Screen screen;
   Keyboard keyboard(console, screen);
-  GraphicsScreen g(keyboard, dir_.string());
-  std::ofstream(dir_ / "hardcopy-007.png") << "x";  // an earlier one, in any case
+  GraphicsScreen g(keyboard, drives_);
+  drives_.put("hardcopy-007.png", "x");  // an earlier one, in any case
   g.set_mode(GraphicsMode::kCga);
   g.line(0, 0, 639, 199);
   EXPECT_EQ(g.wait_key(), Key::ch('Q'));  // Caps Lock is on
   EXPECT_EQ(console.shown, (std::vector<std::string>{"picture", "picture", "picture"}));
   ASSERT_TRUE(console.picture_);
   EXPECT_EQ(console.picture_->pixels, g.picture().pixels);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-008.PNG"));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-009.PNG"));
-  EXPECT_EQ(g.last_hardcopy(), (dir_ / "HARDCOPY-009.PNG").string());
-  const std::string png = *read_file((dir_ / "HARDCOPY-008.PNG").string());
+  EXPECT_TRUE(exists("HARDCOPY-008.PNG"));
+  EXPECT_TRUE(exists("HARDCOPY-009.PNG"));
+  EXPECT_EQ(g.last_hardcopy(), "HARDCOPY-009.PNG");
+  const std::string png = *drives_.contents("HARDCOPY-008.PNG");
   EXPECT_EQ(png, encode_png(g.picture()));
 
   g.set_mode(GraphicsMode::kText);
@@ -85,23 +80,23 @@ TEST_F(GraphicsScreenTest, PrintScreenKeysWriteHardcopiesAndTheWaitGoesOn) {
 }
 
 TEST_F(GraphicsScreenTest, NextHardcopyNumber) {
-  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-001.PNG").string());
+  EXPECT_EQ(next_hardcopy_path(drives_), "HARDCOPY-001.PNG");
   for (const char* name : {"HARDCOPY-002.PNG", "HARDCOPY-X.PNG", "HARDCOPY-010.TXT", "NOTES"})
-    std::ofstream(dir_ / name) << "x";
-  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-003.PNG").string());
-  std::ofstream(dir_ / "HARDCOPY-999.PNG") << "x";
-  EXPECT_EQ(next_hardcopy_path(dir_.string()), (dir_ / "HARDCOPY-1000.PNG").string());
+    drives_.put(name, "x");
+  EXPECT_EQ(next_hardcopy_path(drives_), "HARDCOPY-003.PNG");
+  drives_.put("HARDCOPY-999.PNG", "x");
+  EXPECT_EQ(next_hardcopy_path(drives_), "HARDCOPY-1000.PNG");
 }
 
 TEST_F(GraphicsScreenTest, HardcopyIsThreeFilesNumberedPastAnyKeptOne) {
-  std::ofstream(dir_ / "hardcopy-004.svg") << "kept";  // its PNG deleted, the SVG kept
+  drives_.put("hardcopy-004.svg", "kept");  // its PNG deleted, the SVG kept
   Canvas c;
   c.set_mode(GraphicsMode::kEga);
   c.line(0, 0, 639, 349);
-  EXPECT_EQ(save_hardcopy(c.picture(), dir_.string()), (dir_ / "HARDCOPY-005.PNG").string());
-  EXPECT_EQ(read_file((dir_ / "HARDCOPY-005.SVG").string())->substr(0, 5), "<?xml");
-  EXPECT_EQ(read_file((dir_ / "HARDCOPY-005.PDF").string())->substr(0, 5), "%PDF-");
-  EXPECT_EQ(*read_file((dir_ / "hardcopy-004.svg").string()), "kept");
+  EXPECT_EQ(save_hardcopy(drives_, c.picture()), "HARDCOPY-005.PNG");
+  EXPECT_EQ(drives_.contents("HARDCOPY-005.SVG")->substr(0, 5), "<?xml");
+  EXPECT_EQ(drives_.contents("HARDCOPY-005.PDF")->substr(0, 5), "%PDF-");
+  EXPECT_EQ(*drives_.contents("hardcopy-004.svg"), "kept");
 }
 
 TEST_F(GraphicsScreenTest, PlotSequence) {
@@ -111,7 +106,7 @@ TEST_F(GraphicsScreenTest, PlotSequence) {
   MemoryPrinterPort port;
   Printer printer(port);
   keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
-  GraphicsScreen g(keyboard, dir_.string());
+  GraphicsScreen g(keyboard, drives_);
   screen.print_line("TABLES");
   PlotNotice notice{{"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, 15};
   const Key key = run_plot(screen, printer, g, notice, GraphicsMode::kEga, [](GraphicsScreen& s) {
@@ -127,7 +122,7 @@ TEST_F(GraphicsScreenTest, PlotSequence) {
   // The notice scrolled by; the mode switches cleared it and the tables.
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(screen.row_text(r), std::string(80, ' ')) << r;
   // The hardcopy taken during the wait shows the drawing.
-  const std::string png = *read_file((dir_ / "HARDCOPY-001.PNG").string());
+  const std::string png = *drives_.contents("HARDCOPY-001.PNG");
   EXPECT_EQ(png[24], 1);
 }
 
@@ -137,7 +132,7 @@ TEST_F(GraphicsScreenTest, TextStatementsAndLineInputPaintTheGrid) {
   FakeConsole console({keys::kF12, Key::ch('7'), keys::kEnter});
   Screen screen;
   Keyboard keyboard(console, screen);
-  GraphicsScreen g(keyboard, dir_.string());
+  GraphicsScreen g(keyboard, drives_);
   g.set_mode(GraphicsMode::kCga);
   screen.locate(24, 1);
   screen.print_line("LA");  // scrolls rows 1..24, picture with them
@@ -154,7 +149,7 @@ TEST_F(GraphicsScreenTest, TextStatementsAndLineInputPaintTheGrid) {
   EXPECT_EQ(lit_in_cell(23, 3), 0);
   EXPECT_EQ(lit_in_cell(24, 3), 0);  // "N? " then the echoed 7 at column 4
   EXPECT_GT(lit_in_cell(24, 4), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "HARDCOPY-001.PNG"));
+  EXPECT_TRUE(exists("HARDCOPY-001.PNG"));
   g.set_mode(GraphicsMode::kText);
   EXPECT_FALSE(console.picture_);
   EXPECT_EQ(screen.row_text(23), std::string(80, ' '));
@@ -167,7 +162,7 @@ TEST_F(GraphicsScreenTest, NoticeInTheGraphicsGrid) {
   MemoryPrinterPort port;
   Printer printer(port);
   keyboard.set_printer(&printer);  // as the shell joins them: the wait sends the 18
-  GraphicsScreen g(keyboard, dir_.string());
+  GraphicsScreen g(keyboard, drives_);
   screen.print_line("PROMPTS");
   g.set_mode(GraphicsMode::kEga);
   g.print_at(3, 1, "OLD", true);

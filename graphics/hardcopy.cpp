@@ -33,20 +33,21 @@ long hardcopy_number(const std::string& name) {
 
 }  // namespace
 
-std::string next_hardcopy_path(const std::string& directory) {
+std::string next_hardcopy_path(Drives& drives, const std::string& directory) {
   long highest = 0;
-  for (const std::string& name : names_in_directory(directory)) highest = std::max(highest, hardcopy_number(name));
+  for (const std::string& name : drives.names(directory).value_or(std::vector<std::string>{}))
+    highest = std::max(highest, hardcopy_number(name));
   char name[48];
   std::snprintf(name, sizeof name, "HARDCOPY-%03ld.PNG", highest + 1);
   return path_in(directory, name);
 }
 
-std::string save_hardcopy(const Picture& picture, const std::string& directory) {
-  const std::string path = next_hardcopy_path(directory);
+std::string save_hardcopy(Drives& drives, const Picture& picture, const std::string& directory) {
+  const std::string path = next_hardcopy_path(drives, directory);
   const std::string stem = path.substr(0, path.size() - 4);
-  write_file_atomically(path, encode_png(picture));
-  write_file_atomically(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg));
-  write_file_atomically(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf));
+  drives.write(path, encode_png(picture));
+  drives.write(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg));
+  drives.write(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf));
   return path;
 }
 

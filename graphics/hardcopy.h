@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/picture.h"
+#include "platform/drives.h"
 
 namespace tessera {
 
@@ -14,13 +15,13 @@ namespace tessera {
 // HARDCOPY-NNN.PNG, .SVG or .PDF already there (names compared without regard
 // to case), so no earlier file is written over; HARDCOPY-001.PNG when there
 // is none.  Numbers past 999 get more digits.
-std::string next_hardcopy_path(const std::string& directory = ".");
+std::string next_hardcopy_path(Drives& drives, const std::string& directory = ".");
 
-// Writes the picture as a PNG to next_hardcopy_path(directory), then as SVG
+// Writes the picture as a PNG to next_hardcopy_path(drives, directory), then as SVG
 // and PDF beside it, and returns the path of the PNG.  A file that cannot be
 // written throws ProgramError (disk full, permission denied, ...), like every
 // other file the programs write; a vector writer that cannot be loaded
 // throws VectorError (vector.h) after the PNG is written.
-std::string save_hardcopy(const Picture& picture, const std::string& directory = ".");
+std::string save_hardcopy(Drives& drives, const Picture& picture, const std::string& directory = ".");
 
 }  // namespace tessera

@@ -11,6 +11,7 @@
 // become the below-detection marker; any other token gives its leading number.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace tessera::import {
 
 inline constexpr int kMaxSamples = 100;  // the analyses a data file may hold for the suite
 inline constexpr int kMaxValues = 50;    // values per sample, appended columns included
+// The bound of a list's bytes: 100 samples of 50 values with ample room for
+// blanks, long IDs and notes.  A longer file is refused unread.
+inline constexpr std::size_t kMaxListBytes = 4 * 1024 * 1024;
 
 // A fault of the list: the classic error number, the 1-based line where it
 // was found and what was wrong, in words.

@@ -67,7 +67,8 @@ void import_one_file(Shell& shell) {
   const std::string name = ask(shell, 7, 15, "Input file name");
   const std::string drive = ask(shell, 7, 49, "Drive (A or B)");
   const std::string input = drive + ":" + name;
-  const std::optional<std::string> text = read_file(resolve_path(input, kImportLine), kImportLine);
+  Drives& drives = shell.drives();
+  const std::optional<std::string> text = drives.read(drives.resolve(input, kImportLine), kMaxListBytes, kImportLine);
   if (!text) fail(error::kFileNotFound, kImportLine, "input file " + input + " not found");
 
   const std::string code = ask(shell, 9, 18, "What is the sample code (3 characters) ?", code_fits);
@@ -122,7 +123,7 @@ void import_one_file(Shell& shell) {
   }
 
   std::string base = default_base(input);
-  if (base.empty()) base = input + ".";
+  if (base.find('.') == std::string::npos) base = input + ".";
   const StoreParameters target{.code = code,
                                .row25_prefix = " Default Target File: ",
                                .row25_suffix = "",

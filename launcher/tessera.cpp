@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/drives.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Entry {
 
 std::vector<Entry> programs(const std::string& dir) {
   std::vector<Entry> out;
-  for (const std::string& name : names_in_directory(dir)) {
+  for (const std::string& name : real_drives().names(dir).value_or(std::vector<std::string>{})) {
     if (name.rfind("kv", 0) != 0 || !is_runnable(path_in(dir, name))) continue;
     std::optional<std::string> help = output_of(path_in(dir, name), {"--help"});
     if (!help) continue;

@@ -94,11 +94,11 @@ TEST_F(Kvlayers, StoringOnRequestAndTheBareDefaultTarget) {
   EXPECT_FALSE(h.exists("CAT"));
 
   // "Y" with a data file name without ".": the default target is the bare
-  // code, and its drive must be typed.
-  auto yes = run("RY" "MICAS<ENTER>A<ENTER>YY" "<ENTER>A<ENTER>" "<ESC>");
+  // code on the data file's drive.
+  auto yes = run("RY" "MICAS<ENTER>A<ENTER>YY" "<ENTER><ENTER>" "<ESC>");
   EXPECT_EQ(yes.status, 0);
   // (80 - 7 - 26) / 2 = 23.5 gives column 24.
-  EXPECT_EQ(row_of(yes.first_showing("CATION FILE?"), 25), std::string(23, ' ') + " Default Target File: CAT");
+  EXPECT_EQ(row_of(yes.first_showing("CATION FILE?"), 25), std::string(23, ' ') + " Default Target File: A:CAT");
   const std::vector<CurrentAnalysis> back = read_back("CAT");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].values, stored_values(compute(kBiotite)));

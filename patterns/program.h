@@ -76,7 +76,7 @@ class PatternProgram : public Program {
   virtual void draw(Canvas& g, const std::vector<Values>& series, const Values& label_values) = 0;
 
   GraphicsScreen& graphics(Shell& shell) {
-    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard);
+    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard, shell.drives());
     return *graphics_;
   }
 

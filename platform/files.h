@@ -1,14 +1,7 @@
-// Drives and files.  A file name is typed as drive letter, ":" and a name;
-// drive X maps to $TESSERA_DRIVE_X when set, else to the current directory.
-// Opening an existing file finds its name case-insensitively; a new file is
-// created with the name as typed.  Files written whole go through a temporary
-// file in the same directory and a rename, so a failure never leaves a
-// half-written file.  Failures throw ProgramError with the classic numbers.
-//
-// Tests reach rare drive conditions through seams that only they set (see
-// files.cpp): TESSERA_TEST_WRITE_FAULT makes writes fail as on a
-// write-protected or full disk, or go as on a drive without unnamed files, and
-// TESSERA_TEST_WRITE_PAUSE stops a write between its contents and its name.
+// The files of this process's own drives (real_drives(), drives.h) as free
+// functions, for the parts that run without a platform to hand them drives:
+// the tools that make the demo drive, the fonts, the picture files of the
+// consoles.  A program reaches its files through the Drives of its Platform.
 #pragma once
 
 #include <optional>
@@ -16,56 +9,41 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drives.h"
+
 namespace tessera {
 
 // The host directory that drive letter `drive` maps to ("" for a bad letter).
-std::string drive_directory(char drive);
+inline std::string drive_directory(char drive) { return real_drives().drive_directory(drive); }
 
-// Host path for a typed name "X:NAME" (trailing blanks of NAME dropped).  An
-// existing file is found case-insensitively; otherwise the name as typed.  A
-// name without a drive prefix is taken in the current directory.  A drive that
-// is not one letter, a second ":", or a name that would leave the drive's
-// directory (a "/" in it, or "." / "..") throws ProgramError 64 (bad file
-// name).
-std::string resolve_path(std::string_view typed, int line = 0);
+// Drives::resolve of the real drives.
+inline std::string resolve_path(std::string_view typed, int line = 0) { return real_drives().resolve(typed, line); }
 
-// Whole file contents, or nullopt when the file does not exist.  Other read
-// failures throw ProgramError 57.
-std::optional<std::string> read_file(const std::string& path, int line = 0);
+// Drives::read of the real drives: whole file contents of at most `limit`
+// bytes, or nullopt when the file does not exist.
+inline std::optional<std::string> read_file(const std::string& path, std::size_t limit, int line = 0) {
+  return real_drives().read(path, limit, line);
+}
 
-// Writes the file whole, so that a failure or a killed program never leaves a
-// half-written file or destroys the old one.  The contents go into an unnamed
-// file of the same directory; when complete and synced it gets a fresh name
-// NAME.tmp-XXXXXX, is renamed over NAME at once, and the directory is synced.
-// Where the drive gives no unnamed files, the contents go into the named
-// temporary NAME.tmp-XXXXXX from the start; one that a killed program left is
-// removed by a later write of NAME once it is more than an hour old.  No other
-// file is ever deleted.  A replaced file keeps its mode; a new one gets the
-// mode the umask gives.  Throws ProgramError 61 (disk full), 70 (permission
-// denied, write-protected), 71 (no such directory) or 57; the old file is
-// then untouched and no temporary is left.
-void write_file_atomically(const std::string& path, std::string_view bytes, int line = 0);
+// Drives::write of the real drives.
+inline void write_file_atomically(const std::string& path, std::string_view bytes, int line = 0) {
+  real_drives().write(path, bytes, line);
+}
 
-// Creates an empty file (mode from the umask) if none exists.
-void create_empty_file(const std::string& path, int line = 0);
-
-// Removes the file if it exists; never fails.
-void remove_file(const std::string& path);
-
-// True when both paths name one existing file (the same device and inode).
-bool same_file(const std::string& a, const std::string& b);
+inline void create_empty_file(const std::string& path, int line = 0) { real_drives().create_empty(path, line); }
+inline void remove_file(const std::string& path) { real_drives().remove(path); }
+inline bool same_file(const std::string& a, const std::string& b) { return real_drives().same_file(a, b); }
 
 // The names in a host directory (files and others, without "." and ".."),
 // unsorted; none when it cannot be read.
-std::vector<std::string> names_in_directory(const std::string& directory);
+inline std::vector<std::string> names_in_directory(const std::string& directory) {
+  return real_drives().names(directory).value_or(std::vector<std::string>{});
+}
 
-// A host path joined to a name in it ("." gives the bare name).
-std::string path_in(const std::string& directory, std::string_view name);
+// Names of the regular files in the directory of drive `drive`, sorted.
+inline std::vector<std::string> list_drive(char drive, int line = 0) { return real_drives().list(drive, line); }
 
 // The value of an environment setting; empty when it is unset.
 std::string setting(const char* name);
-
-// Names of the regular files in the directory of drive `drive`, sorted.
-std::vector<std::string> list_drive(char drive, int line = 0);
 
 }  // namespace tessera

@@ -1,7 +1,5 @@
 #include "platform/handoff.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <string_view>
 
@@ -22,13 +20,14 @@ std::string default_handoff_path() {
   return base + "/tessera/handoff";
 }
 
-FileHandoffStore::FileHandoffStore(std::string path)
-    : path_(path.empty() ? default_handoff_path() : std::move(path)) {}
+FileHandoffStore::FileHandoffStore(Drives& drives, std::string path)
+    : drives_(drives), path_(path.empty() ? default_handoff_path() : std::move(path)) {}
 
 std::optional<HandoffBytes> FileHandoffStore::read() {
   std::optional<std::string> data;
   try {
-    data = read_file(path_);
+    // The area is 16 bytes; a file much longer is no hand-off area.
+    data = drives_.read(path_, 4096);
   } catch (...) {
     return std::nullopt;  // an unreadable store is a store that is not valid
   }
@@ -38,16 +37,9 @@ std::optional<HandoffBytes> FileHandoffStore::read() {
   return b;
 }
 
-namespace {
-void make_parents(const std::string& path) {
-  for (std::size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-    ::mkdir(path.substr(0, pos).c_str(), 0755);
-}
-}  // namespace
-
 void FileHandoffStore::write(const HandoffBytes& bytes) {
-  make_parents(path_);
-  write_file_atomically(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  drives_.make_directories(directory_of(path_));
+  drives_.write(path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tessera

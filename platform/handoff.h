@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/drives.h"
+
 namespace tessera {
 
 using HandoffBytes = std::array<std::uint8_t, 16>;
@@ -23,16 +25,19 @@ class HandoffStore {
   virtual std::string location() const { return {}; }
 };
 
-// The file-backed store; `path` empty picks the default location above.
+// The file-backed store on `drives`; `path` empty picks the default location
+// above.  A store that is not a regular file (a device, a FIFO) is never read
+// or replaced: it reads as not valid and cannot be written.
 class FileHandoffStore : public HandoffStore {
  public:
-  explicit FileHandoffStore(std::string path = {});
+  explicit FileHandoffStore(Drives& drives, std::string path = {});
   std::optional<HandoffBytes> read() override;
   void write(const HandoffBytes& bytes) override;
   std::string location() const override { return path_; }
   const std::string& path() const { return path_; }
 
  private:
+  Drives& drives_;
   std::string path_;
 };
 

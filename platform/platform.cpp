@@ -17,6 +17,12 @@
 
 namespace tessera {
 
+namespace {
+// A key script is a file of keys a person or a script wrote; a longer one is
+// no key script.
+constexpr std::size_t kMaxKeyScriptBytes = 16 * 1024 * 1024;
+}  // namespace
+
 Platform make_platform(int argc, char** argv) {
   std::string keys_file, screen_file, pictures_dir;
   bool headless = false;
@@ -46,7 +52,7 @@ Platform make_platform(int argc, char** argv) {
     } else {
       std::optional<std::string> data;
       try {
-        data = read_file(keys_file);
+        data = real_drives().read(keys_file, kMaxKeyScriptBytes);
       } catch (const ProgramError&) {
         throw std::runtime_error("cannot read key script " + keys_file);
       }
@@ -65,8 +71,9 @@ Platform make_platform(int argc, char** argv) {
       throw std::runtime_error("--screen and --pictures go with --keys");
     p.console = std::make_unique<TerminalConsole>();
   }
+  p.drives = std::make_unique<RealDrives>();
   p.printer = std::make_unique<HostPrinterPort>();
-  p.handoff = std::make_unique<FileHandoffStore>();
+  p.handoff = std::make_unique<FileHandoffStore>(*p.drives);
   return p;
 }
 

@@ -1,6 +1,7 @@
-// What a program gets of the machine: its console, its printer port and the
-// hand-off store.  Files are reached through files.h.  The real platform is
-// built from the command line; tests build one from in-memory parts.
+// What a program gets of the machine: its console, its drives, its printer
+// port and the hand-off store.  The real platform is built from the command
+// line; tests build one from in-memory parts (MemoryDrives, FaultyDrives for
+// the drives).
 #pragma once
 
 #include <functional>
@@ -12,11 +13,14 @@
 #include "platform/console.h"
 #include "platform/handoff.h"
 #include "platform/printer_port.h"
+#include "platform/drives.h"
 
 namespace tessera {
 
 struct Platform {
   std::unique_ptr<Console> console;
+  // Every file of the program; the hand-off store keeps its bytes there too.
+  std::unique_ptr<Drives> drives;
   std::unique_ptr<PrinterPort> printer;
   std::unique_ptr<HandoffStore> handoff;
 };

@@ -1,6 +1,6 @@
-// The platform's own contracts: drive mapping and case-insensitive names,
-// whole-file writes, the printer port's file and command forms, and the
-// hand-off store's default place.
+// The platform's own contracts: the real drives' mapping from the
+// environment, the printer port's file and command forms, and the hand-off
+// store's default place.  The drives' own contract is drives_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include "platform/handoff.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
+#include "platform/drives.h"
 #include "tests/harness.h"
 
 namespace tessera {
@@ -22,133 +23,20 @@ namespace {
 
 using testing::Harness;
 
-TEST(Drives, MappingAndCaseInsensitiveNames) {
+// The real drives as the programs find them: drive X is $TESSERA_DRIVE_X,
+// else the current directory.
+TEST(Drives, MappingFromTheEnvironment) {
   Harness h;
   std::filesystem::create_directory(h.path("floppy"));
   h.write("floppy/rocks.dat", "X");
   setenv("TESSERA_DRIVE_B", h.path("floppy").c_str(), 1);
-  EXPECT_EQ(resolve_path("B:ROCKS.DAT"), (h.path("floppy") / "rocks.dat").string());
-  EXPECT_EQ(resolve_path("b:Rocks.Dat   "), (h.path("floppy") / "rocks.dat").string());
-  // A new file keeps the name as typed; drive A is the current directory.
-  EXPECT_EQ(resolve_path("B:NEW.DAT"), (h.path("floppy") / "NEW.DAT").string());
-  EXPECT_EQ(resolve_path("A:NEW.DAT"), "NEW.DAT");
-  for (const char* bad : {"A:../ETC", "A:SUB/FILE", "A:..", "A:", "1:X", "NEW.RCK:ROCKS.RCK", ":X", "A:B:C"}) {
-    try {
-      resolve_path(bad);
-      ADD_FAILURE() << bad;
-    } catch (const ProgramError& e) {
-      EXPECT_EQ(e.code, 64) << bad;
-    }
-  }
-  EXPECT_EQ(list_drive('B'), (std::vector<std::string>{"rocks.dat"}));
+  RealDrives drives;
+  EXPECT_EQ(drives.resolve("b:Rocks.Dat   "), (h.path("floppy") / "rocks.dat").string());
+  EXPECT_EQ(drives.resolve("A:NEW.DAT"), "NEW.DAT");
+  EXPECT_EQ(drives.list('B'), (std::vector<std::string>{"rocks.dat"}));
   unsetenv("TESSERA_DRIVE_B");
+  EXPECT_EQ(drives.drive_directory('B'), ".");
 }
-
-TEST(Drives, WholeFileWritesReplaceAndLeaveNoTemporaryFile) {
-  Harness h;
-  h.write("OUT.DAT", "old contents");
-  write_file_atomically("OUT.DAT", "new");
-  EXPECT_EQ(h.read("OUT.DAT"), "new");
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(h.dir())) files += e.is_regular_file();
-  EXPECT_EQ(files, 1);
-  try {
-    write_file_atomically("NO-SUCH-DIR/OUT.DAT", "x");
-    FAIL();
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.code, 71);
-  }
-}
-
-// The two ways a whole file is written: through an unnamed file (where the
-// drive gives them) and through a named temporary.
-class WholeFileWrites : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { fault(""); }
-  void TearDown() override { unsetenv("TESSERA_TEST_WRITE_FAULT"); }
-  // Sets the drive faults of this way of writing and `more`.
-  void fault(const std::string& more) {
-    std::string f = GetParam() ? "" : "no-unnamed-temporary";
-    if (!more.empty()) f += "," + more;
-    setenv("TESSERA_TEST_WRITE_FAULT", f.c_str(), 1);
-  }
-  static std::vector<std::string> files(const Harness& h) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(h.dir())) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static mode_t mode_of(const std::filesystem::path& p) {
-    struct stat st {};
-    stat(p.c_str(), &st);
-    return st.st_mode & 07777;
-  }
-};
-
-TEST_P(WholeFileWrites, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
-  Harness h;
-  h.write("PRIVATE.DAT", "old");
-  chmod(h.path("PRIVATE.DAT").c_str(), 0600);
-  write_file_atomically("PRIVATE.DAT", "new");
-  EXPECT_EQ(h.read("PRIVATE.DAT"), "new");
-  EXPECT_EQ(mode_of(h.path("PRIVATE.DAT")), 0600u);
-  h.write("SHARED.DAT", "old");
-  chmod(h.path("SHARED.DAT").c_str(), 0664);
-  write_file_atomically("SHARED.DAT", "new");
-  EXPECT_EQ(mode_of(h.path("SHARED.DAT")), 0664u);
-
-  const mode_t before = umask(027);
-  write_file_atomically("NEW.DAT", "x");
-  umask(before);
-  EXPECT_EQ(mode_of(h.path("NEW.DAT")), 0640u);
-  EXPECT_EQ(files(h), (std::vector<std::string>{"NEW.DAT", "PRIVATE.DAT", "SHARED.DAT"}));
-}
-
-TEST_P(WholeFileWrites, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-  Harness h;
-  h.write("OUT.DAT", "old contents");
-  for (const char* fault : {"disk-full", "read-only"}) {
-    this->fault(fault);
-    try {
-      write_file_atomically("OUT.DAT", std::string(100000, 'x'));
-      ADD_FAILURE() << fault;
-    } catch (const ProgramError& e) {
-      EXPECT_EQ(e.code, std::string(fault) == "disk-full" ? error::kDiskFull : error::kPermissionDenied) << fault;
-    }
-    EXPECT_EQ(h.read("OUT.DAT"), "old contents") << fault;
-    EXPECT_EQ(files(h), (std::vector<std::string>{"OUT.DAT"})) << fault;
-  }
-}
-
-TEST_P(WholeFileWrites, OnlyStaleTemporariesOfTheSameFileAreRemoved) {
-  Harness h;
-  const char* const names[] = {
-      "OUT.DAT.tmp-Ab3dE9",   // a leftover of OUT.DAT: removed once stale
-      "OUT.DAT.tmp-Fresh1",   // being written by another program: kept
-      "OUT.DAT.tmp-abc12",    // not the pattern: five characters
-      "OUT.DAT.tmp-abc1234",  // seven
-      "OUT.DAT.tmp-ab_123",   // not a letter or digit
-      "OTHER.DAT.tmp-abcdef", // another file's
-      "OUT.DAT.TMP-abcdef",   // another case
-  };
-  const std::time_t two_hours_ago = std::time(nullptr) - 7200;
-  for (const char* n : names) {
-    h.write(n, "x");
-    if (std::string(n) != "OUT.DAT.tmp-Fresh1") {
-      timespec t[2] = {{two_hours_ago, 0}, {two_hours_ago, 0}};
-      utimensat(AT_FDCWD, h.path(n).c_str(), t, 0);
-    }
-  }
-  write_file_atomically("OUT.DAT", "new");
-  std::vector<std::string> expected = {"OUT.DAT"};
-  for (const char* n : names)
-    if (std::string(n) != "OUT.DAT.tmp-Ab3dE9") expected.push_back(n);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(files(h), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(BothWays, WholeFileWrites, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
 TEST(PrinterPort, AppendsToAFileOrFeedsACommand) {
   Harness h;
@@ -273,7 +161,7 @@ TEST(Handoff, DefaultPlaceAndShortFiles) {
   unsetenv("TESSERA_HANDOFF");
   setenv("XDG_STATE_HOME", h.path("state").c_str(), 1);
   EXPECT_EQ(default_handoff_path(), (h.path("state") / "tessera/handoff").string());
-  FileHandoffStore store;
+  FileHandoffStore store(real_drives());
   EXPECT_FALSE(store.read());
   HandoffBytes b{};
   b[0] = 'K';

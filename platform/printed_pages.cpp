@@ -116,7 +116,7 @@ bool names_pdf(std::string_view target) {
 }
 
 bool write_pages_pdf(const std::string& printer_file, const std::string& pdf) {
-  const std::optional<std::string> bytes = read_file(printer_file);
+  const std::optional<std::string> bytes = read_file(printer_file, kMaxPrinterFileBytes);
   if (!bytes) return false;
   const std::vector<PrintedPage> pages = lay_out_pages(*bytes);
   if (pages.empty()) return false;

@@ -19,6 +19,7 @@
 // on it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ inline constexpr int kPageLines = 66;
 inline constexpr int kLineUnits = 2640;       // 8 inches
 inline constexpr int kNormalAdvance = 33;     // 80 characters to the line
 inline constexpr int kCondensedAdvance = 20;  // 132 characters to the line
+// The largest printer file made into pages; a longer one is refused unread.
+inline constexpr std::size_t kMaxPrinterFileBytes = 256 * 1024 * 1024;
 
 // Characters printed side by side in one pitch: from `x` (units from the left
 // edge) on line `line` (0 at the top), one advance of the pitch each.  A run

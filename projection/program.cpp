@@ -52,7 +52,7 @@ class ProjectionProgram : public Program {
 
  private:
   GraphicsScreen& graphics(Shell& shell) {
-    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard);
+    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard, shell.drives());
     return *graphics_;
   }
 

@@ -19,12 +19,12 @@ constexpr int kWhere = 6000;  // statement location of the subroutine files
 bool has_drive(const std::string& name) { return name.size() >= 2 && name[1] == ':'; }
 std::string without_drive(const std::string& name) { return has_drive(name) ? name.substr(2) : name; }
 
-void write_subroutine_file(const std::string& name, const std::vector<std::string>& lines) {
-  write_file_atomically(resolve_path(name, kWhere), stacklang::write_sub(lines), kWhere);
+void write_subroutine_file(Drives& drives, const std::string& name, const std::vector<std::string>& lines) {
+  drives.write(drives.resolve(name, kWhere), stacklang::write_sub(lines), kWhere);
 }
 
-bool subroutine_file_exists(const std::string& name) {
-  return read_file(resolve_path(name, kWhere), kWhere).has_value();
+bool subroutine_file_exists(Drives& drives, const std::string& name) {
+  return drives.read(drives.resolve(name, kWhere), stacklang::kMaxSubFileBytes, kWhere).has_value();
 }
 
 // The full-screen editor over one subroutine.
@@ -223,11 +223,11 @@ void Editor::save() {
     const std::string full = drive + ":" + stacklang::sub_file_name(name);
     const std::vector<std::string> lines = lines_.to_save();
     try {
-      if (lines.empty() && subroutine_file_exists(full)) {
+      if (lines.empty() && subroutine_file_exists(shell_.drives(), full)) {
         message("AN EMPTY SUBROUTINE IS NOT SAVED OVER " + full + " - HIT ANY KEY");
         kb_.wait_any();
       } else {
-        write_subroutine_file(full, lines);
+        write_subroutine_file(shell_.drives(), full, lines);
       }
     } catch (const ProgramError& e) {
       message(format_using("ERROR ## ", {static_cast<double>(e.code)}) + e.detail + ": NOT SAVED");
@@ -343,8 +343,8 @@ std::string ask_subroutine_to_load(Shell& shell, SubroutineNames& names) {
   }
 }
 
-std::optional<std::vector<std::string>> read_subroutine_file(const std::string& name) {
-  std::optional<std::string> image = read_file(resolve_path(name, kWhere), kWhere);
+std::optional<std::vector<std::string>> read_subroutine_file(Drives& drives, const std::string& name) {
+  std::optional<std::string> image = drives.read(drives.resolve(name, kWhere), stacklang::kMaxSubFileBytes, kWhere);
   if (!image) return std::nullopt;
   return stacklang::read_sub(*image).lines;
 }
@@ -375,7 +375,7 @@ void edit_subroutines(Shell& shell, SubroutineNames& names) {
     if (k == Key::ch('E')) {
       const std::string name = ask_subroutine_to_load(shell, names);
       // A name that no file has yet opens an empty subroutine under it.
-      std::vector<std::string> lines = read_subroutine_file(name).value_or(std::vector<std::string>{});
+      std::vector<std::string> lines = read_subroutine_file(shell.drives(), name).value_or(std::vector<std::string>{});
       const stacklang::Translation t = stacklang::translate(lines);
       std::string note;
       if (!t.runnable()) {

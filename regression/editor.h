@@ -31,9 +31,9 @@ struct SubroutineNames {
 // and the default.
 std::string ask_subroutine_to_load(Shell& shell, SubroutineNames& names);
 
-// The lines of a subroutine file (the reader mends damage, see
+// The lines of a subroutine file on `drives` (the reader mends damage, see
 // stacklang/subfile.h); nullopt when there is no such file.
-std::optional<std::vector<std::string>> read_subroutine_file(const std::string& name);
+std::optional<std::vector<std::string>> read_subroutine_file(Drives& drives, const std::string& name);
 
 // "E" at the main menu: the editor menu, then the editor and its save
 // dialog; returns when the user goes back to the main menu.

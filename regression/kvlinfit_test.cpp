@@ -345,7 +345,7 @@ TEST_F(Kvlinfit, EditorAsksBeforeASaveLosesTheLinesAfterAnEmptyLine) {
   r = run(" EEROCK<ENTER>A<ENTER><DOWN><INS><ESC>YROCK<ENTER>A<ENTER><ESC>");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.screens_with(question), 1);
-  EXPECT_EQ(read_subroutine_file("A:ROCK.SUB"), (std::vector<std::string>{"d SIO2    "}));
+  EXPECT_EQ(read_subroutine_file(h.drives(), "A:ROCK.SUB"), (std::vector<std::string>{"d SIO2    "}));
 }
 
 // A tick spacing of 0, or one too fine to draw, ends: one tick or none, and

@@ -68,7 +68,7 @@ class RegressionProgram : public Program, private stacklang::RunEvents {
   };
 
   GraphicsScreen& graphics(Shell& shell) {
-    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard);
+    if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard, shell.drives());
     return *graphics_;
   }
   void text_mode(Shell& shell);
@@ -199,7 +199,7 @@ void RegressionProgram::report_error(Shell& shell, const ProgramError& e) {
 
 void RegressionProgram::load_subroutine(Shell& shell) {
   const std::string name = ask_subroutine_to_load(shell, names_);
-  std::optional<std::vector<std::string>> lines = read_subroutine_file(name);
+  std::optional<std::vector<std::string>> lines = read_subroutine_file(shell.drives(), name);
   if (!lines) fail(error::kFileNotFound, kWhereSubroutine, "SUBROUTINE FILE " + name + " NOT FOUND");
   subroutine_ = stacklang::translate(*lines);
   if (!subroutine_.runnable()) {

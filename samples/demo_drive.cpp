@@ -13,6 +13,10 @@ namespace tessera::demo {
 
 namespace {
 
+// The demo drive's files are data files, subroutine files and CODES: none
+// comes near this.
+constexpr std::size_t kMaxSampleBytes = 1024 * 1024;
+
 std::string code_of(const std::string& line) {
   std::string code = line.substr(0, 3);
   code.resize(3, ' ');
@@ -110,7 +114,7 @@ std::vector<std::string> refresh(const std::string& samples_dir, const std::stri
     if (!is_sample(name)) continue;
     std::optional<std::string> bytes;
     try {
-      bytes = read_file(path_in(samples_dir, name));
+      bytes = read_file(path_in(samples_dir, name), kMaxSampleBytes);
     } catch (const ProgramError&) {
       continue;  // not a file
     }
@@ -123,7 +127,7 @@ std::vector<std::string> refresh(const std::string& samples_dir, const std::stri
     }
     if (mine->first != "CODES") continue;
     const std::string path = path_in(demo_dir, mine->second);
-    const std::string user = read_file(path).value_or("");
+    const std::string user = read_file(path, kMaxCodeFileBytes).value_or("");
     CodesMerge m;
     try {
       m = merge_code_lines(user, *bytes);

@@ -27,28 +27,28 @@ bool has_drive(const std::string& name) { return name.size() >= 2 && name[1] == 
 std::string WorkFiles::path(int n) { return "TEMP" + std::to_string(n) + ".TMP"; }
 
 void WorkFiles::write_line(int n, std::string_view text) const {
-  write_file_atomically(path(n), std::string(text) + "\r\n", where::kWorkFiles);
+  drives_.write(path(n), std::string(text) + "\r\n", where::kWorkFiles);
 }
 
 void WorkFiles::write_record(int n, std::string_view bytes) const {
-  write_file_atomically(path(n), bytes, where::kWorkFiles);
+  drives_.write(path(n), bytes, where::kWorkFiles);
 }
 
 std::optional<std::string> WorkFiles::read_line(int n) const {
-  std::optional<std::string> data = read_file(path(n), where::kWorkFiles);
+  std::optional<std::string> data = drives_.read(path(n), kMaxBytes, where::kWorkFiles);
   if (!data) return std::nullopt;
   std::size_t end = data->find_first_of("\r\n");
   return data->substr(0, end);
 }
 
 std::optional<std::string> WorkFiles::read_record(int n, std::size_t length) const {
-  std::optional<std::string> data = read_file(path(n), where::kWorkFiles);
+  std::optional<std::string> data = drives_.read(path(n), kMaxBytes, where::kWorkFiles);
   if (!data || data->size() < length) return std::nullopt;
   return data->substr(0, length);
 }
 
-void WorkFiles::remove_all() {
-  for (int n = 1; n <= 5; ++n) remove_file(path(n));
+void WorkFiles::remove_all() const {
+  for (int n = 1; n <= 5; ++n) drives_.remove(path(n));
 }
 
 // ---------------------------------------------------------------- shell
@@ -162,7 +162,7 @@ std::string Shell::file_name_entry(std::string_view prompt, const std::string& c
 }
 
 void Shell::list_directory(char drive) {
-  for (const std::string& f : list_drive(drive, where::kDirectory)) {
+  for (const std::string& f : drives().list(drive, where::kDirectory)) {
     if (screen.column() > 1 && screen.column() + static_cast<int>(f.size()) > kColumns) screen.line_end();
     screen.print(f);
     screen.next_zone();
@@ -174,8 +174,8 @@ void Shell::load_sample_code_file() {
   ProgramState& s = state_;
   if (s.codes_loaded_) return;
   s.open_file_ = OpenFile::kSampleCodeFile;
-  std::string path = resolve_path(s.sample_code_file_, where::kSampleCodeFile);
-  std::optional<std::string> text = read_file(path, where::kSampleCodeFile);
+  std::string path = drives().resolve(s.sample_code_file_, where::kSampleCodeFile);
+  std::optional<std::string> text = drives().read(path, kMaxCodeFileBytes, where::kSampleCodeFile);
   if (!text) fail(error::kFileNotFound, where::kSampleCodeFile, "Sample Code File " + s.sample_code_file_);
   s.open_file_ = OpenFile::kNone;
   // The lines of a previously loaded file do not survive; a file that fails
@@ -248,12 +248,12 @@ void Shell::choose_data_file() {
   s.data_current_ = false;
   if (program_) program_->on_new_data_file(*this);
   s.open_file_ = OpenFile::kDataFile;
-  std::string path = resolve_path(s.data_file_, where::kDataFile);
-  std::optional<std::string> bytes = read_file(path, where::kDataFile);
+  std::string path = drives().resolve(s.data_file_, where::kDataFile);
+  std::optional<std::string> bytes = drives().read(path, kMaxDataFileBytes, where::kDataFile);
   if (!bytes) {
     // A missing data file is created empty and opened again.
-    create_empty_file(path, where::kDataFile);
-    bytes = read_file(path, where::kDataFile);
+    drives().create_empty(path, where::kDataFile);
+    bytes = drives().read(path, kMaxDataFileBytes, where::kDataFile);
     if (!bytes) fail(error::kFileNotFound, where::kDataFile, s.data_file_);
   }
   s.open_file_ = OpenFile::kNone;
@@ -466,11 +466,11 @@ void Shell::stored(const std::string& path, std::string_view image, const std::s
   if (state_.data_file_.empty()) return;
   std::string current;
   try {
-    current = resolve_path(state_.data_file_, where::kDataFile);
+    current = drives().resolve(state_.data_file_, where::kDataFile);
   } catch (const ProgramError&) {
     return;
   }
-  if (same_file(current, path)) state_.analyses_ = read_analyses(image, {}, name);
+  if (drives().same_file(current, path)) state_.analyses_ = read_analyses(image, {}, name);
 }
 
 void Shell::run() {
@@ -570,8 +570,9 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
     Program& program = *shell.program_;
     if (carried_data_file) {
       shell.resume(*carried_data_file);
-      program.load_work(WorkFiles{});
-      WorkFiles::remove_all();
+      const WorkFiles carried(*platform.drives);
+      program.load_work(carried);
+      carried.remove_all();
     }
     if (!shell.start_up(!fresh_start)) return 0;
     bool restart = false;
@@ -604,7 +605,7 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.
           const std::string& data_file = shell.state().data_file();
-          WorkFiles wf;
+          WorkFiles wf(*platform.drives);
           wf.write_line(1, without_drive(data_file));
           wf.write_line(2, data_file.substr(0, has_drive(data_file) ? 1 : 0));
           wf.write_line(3, data_file);

@@ -35,13 +35,19 @@ class Shell;
 // raw bytes where a program keeps a packed record.
 class WorkFiles {
  public:
+  explicit WorkFiles(Drives& drives) : drives_(drives) {}
   void write_line(int n, std::string_view text) const;
   void write_record(int n, std::string_view bytes) const;
   std::optional<std::string> read_line(int n) const;
   std::optional<std::string> read_record(int n, std::size_t length) const;
   // Deletes exactly TEMP1.TMP .. TEMP5.TMP and no other file.
-  static void remove_all();
+  void remove_all() const;
   static std::string path(int n);
+  // The most bytes a work file is read with: an item is a line or a record.
+  static constexpr std::size_t kMaxBytes = 64 * 1024;
+
+ private:
+  Drives& drives_;
 };
 
 // Which file a "not found" is about: the error handler tells the sample code
@@ -204,6 +210,8 @@ class Shell {
 
   const ProgramInfo& info() const { return info_; }
   Platform& platform() { return platform_; }
+  // The drives of the platform, where every file of a program is.
+  Drives& drives() { return *platform_.drives; }
   const ProgramState& state() const { return state_; }
 
   // --- the start-up sequence: text mode, Caps Lock on, screen cleared, the

@@ -28,8 +28,8 @@ struct Counter : Program {
   void before_data_file(Shell& shell) override {
     shell.screen.print_line("RUNS SO FAR " + std::to_string(runs));
     if (shell.keyboard.yes_no()) {
-      std::string path = resolve_path("A:MISSING.TXT");
-      if (!read_file(path)) fail(error::kFileNotFound, 10);
+      std::string path = shell.drives().resolve("A:MISSING.TXT");
+      if (!shell.drives().read(path, 100)) fail(error::kFileNotFound, 10);
     }
   }
   void analysis(Shell&, const CurrentAnalysis& a) override { seen.push_back(a.name); }
@@ -93,9 +93,11 @@ namespace {
 
 // Mends the sample code file before its second run.
 struct Mender : Program {
+  explicit Mender(std::string codes) : codes(std::move(codes)) {}
+  std::string codes;
   int runs = 0;
   void before_data_file(Shell&) override {
-    if (++runs == 2) testing::spit("CODES", "1\n\"ABCSIO2 \"\n");
+    if (++runs == 2) testing::spit(codes, "1\n\"ABCSIO2 \"\n");
   }
   void analysis(Shell& shell, const CurrentAnalysis& a) override { shell.printer.print_line(a.name); }
 };
@@ -108,7 +110,7 @@ TEST(Shell, ShortSampleCodeFileFailsAndIsReadAgainNextRun) {
                    .reminder = {},
                    .end_of_run = EndOfRun::kReturn,
                    .reask_questions = true,
-                   .make_program = [] { return std::make_unique<Mender>(); }};
+                   .make_program = [&h] { return std::make_unique<Mender>(h.path("CODES").string()); }};
   auto r = h.run(info, "RROCKS.DAT<ENTER>A<ENTER> R<ENTER><ENTER>YY<ESC>");
   EXPECT_EQ(r.status, 0);
   bool failed = false;
@@ -311,7 +313,7 @@ TEST_F(ShellRun, APrinterFailingAfterThreePagesLeavesThemAndStopsTheBatch) {
   h.write("ROCKS.DAT", write_analyses(recs));
   const std::size_t page = std::string("SAMPLE NO.: OL 1        \r\n\f\r\n").size();
   h.next_printer =
-      std::make_unique<testing::FullPrinterPort>(3 * page + 4, std::make_unique<HostPrinterPort>("LPT1.PRN"));
+      std::make_unique<testing::FullPrinterPort>(3 * page + 4, std::make_unique<HostPrinterPort>(h.path("LPT1.PRN").string()));
   auto r = run("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY  <ESC>");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(count_of(r.printer, '\f'), 3);
@@ -453,7 +455,8 @@ struct OwnMenu : Program {
   // though the file changed in between.
   void run(Shell& shell) override {
     shell.choose_data_file();
-    testing::spit("ROCKS.DAT", write_analyses({make_record("ABC", "ONE", {1}), make_record("ABC", "TWO", {2})}));
+    shell.drives().write(shell.drives().resolve("A:ROCKS.DAT"),
+                         write_analyses({make_record("ABC", "ONE", {1}), make_record("ABC", "TWO", {2})}));
     shell.choose_data_file();
     shell.code_table();
   }

@@ -11,8 +11,11 @@ namespace tessera {
 
 std::string default_base(std::string_view data_file) {
   std::size_t dot = data_file.find('.');
-  if (dot == std::string_view::npos) return "";
-  return std::string(data_file.substr(0, dot + 1));
+  if (dot != std::string_view::npos) return std::string(data_file.substr(0, dot + 1));
+  // Without a "." the default is the bare code on the data file's drive, so
+  // an empty drive answer takes that drive instead of beeping.
+  if (data_file.size() >= 2 && data_file[1] == ':') return std::string(data_file.substr(0, 2));
+  return "";
 }
 
 void StoredResults::append(std::string_view sample_name, const std::vector<float>& values, int line) {
@@ -58,8 +61,8 @@ std::string StoredResults::store(Shell& shell, const StoreParameters& p, std::st
   shell.keyboard.console().show(shell.screen.cells(), shell.screen.cursor());
 
   const std::string image = file_image(p.code);
-  const std::string path = resolve_path(target, kStoreLine);
-  write_file_atomically(path, image, kStoreLine);
+  const std::string path = shell.drives().resolve(target, kStoreLine);
+  shell.drives().write(path, image, kStoreLine);
 
   // Storing over the current data file replaces it (the old contents are in
   // memory, the new ones went through a temporary file).  The analyses in

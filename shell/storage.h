@@ -45,7 +45,8 @@ struct StoreParameters {
 };
 
 // The default base of a data file name: the name up to and including its first
-// "."; empty when it has none (the default target is then the bare code).
+// "."; when it has none, its drive ("B:", the default target then the bare
+// code on that drive), or empty for a name without a drive.
 std::string default_base(std::string_view data_file);
 
 // The derived records of one run, in the order they were appended.

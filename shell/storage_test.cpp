@@ -39,10 +39,12 @@ const ProgramInfo& test_info() {
 // A shell in the harness directory whose keyboard plays `script`; each wait
 // appends the screen to screens.txt.
 struct StoreRun {
-  explicit StoreRun(Harness& h, const std::string& script) : harness(h) {
+  explicit StoreRun(Harness& h, const std::string& script, std::map<char, std::string> drives = {})
+      : harness(h) {
     platform.console = std::make_unique<HeadlessConsole>(parse_key_script(script), h.path("screens.txt").string());
     platform.printer = std::make_unique<HostPrinterPort>(h.path("LPT1.PRN").string());
-    platform.handoff = std::make_unique<FileHandoffStore>(h.path("handoff").string());
+    platform.drives = std::make_unique<RealDrives>(h.dir().string(), std::move(drives));
+    platform.handoff = std::make_unique<FileHandoffStore>(*platform.drives, h.path("handoff").string());
     shell = std::make_unique<Shell>(platform, test_info());
   }
   std::vector<std::string> screens() const { return split_screens(harness.read("screens.txt")); }
@@ -55,7 +57,7 @@ struct StoreRun {
 
 TEST(DefaultBase, UpToAndIncludingTheFirstDot) {
   const std::pair<const char*, const char*> cases[] = {
-      {"B:ROCKS.DAT", "B:ROCKS."}, {"B:ROCKS", ""}, {"A:A.B.C", "A:A."}, {"", ""}, {"ROCKS.", "ROCKS."}};
+      {"B:ROCKS.DAT", "B:ROCKS."}, {"B:ROCKS", "B:"}, {"ROCKS", ""}, {"A:A.B.C", "A:A."}, {"", ""}, {"ROCKS.", "ROCKS."}};
   for (const auto& [name, base] : cases) EXPECT_EQ(default_base(name), base) << name;
 }
 
@@ -151,16 +153,19 @@ TEST(Store, EmptyAnswersTakeTheDefaultTarget) {
   }
 }
 
-TEST(Store, DefaultWithoutDriveIsTheBareCodeAndTheDriveMustBeTyped) {
+TEST(Store, DefaultWithoutADotIsTheBareCodeOnTheDataFilesDrive) {
   Harness h;
-  // Empty name takes "CAT"; an empty drive beeps and is asked again.
-  StoreRun run(h, "ROCKS<ENTER>A<ENTER><ENTER><ENTER>A<ENTER>");
+  std::filesystem::create_directory(h.path("floppy"));
+  // Empty answers take "CAT" and the data file's drive, without a beep.
+  StoreRun run(h, "ROCKS<ENTER>B<ENTER><ENTER><ENTER>", {{'B', "floppy"}});
   run.shell->choose_data_file();
   StoredResults r;
   r.append("ONE", {1.0f});
-  EXPECT_EQ(r.store(*run.shell, kMica), "A:CAT");
-  EXPECT_EQ(run.beeps(), 1);
-  EXPECT_TRUE(h.exists("CAT"));
+  EXPECT_EQ(r.store(*run.shell, kMica), "B:CAT");
+  EXPECT_EQ(run.beeps(), 0);
+  EXPECT_TRUE(h.exists("floppy/CAT"));
+  EXPECT_EQ(row_of(testing::screens_showing(run.screens(), "CATION FILE")[0], 25),
+            std::string(23, ' ') + " Default Target File: B:CAT");
 }
 
 TEST(Store, ADriveOfSeveralCharactersIsABadFileNameAndCreatesNothing) {

@@ -78,7 +78,8 @@ void Run(benchmark::State& state, const char* script) {
     Platform p;
     p.console = std::make_unique<HeadlessConsole>(keys);
     p.printer = std::make_unique<HostPrinterPort>((dir / "LPT1.PRN").string());
-    p.handoff = std::make_unique<FileHandoffStore>((dir / "handoff").string());
+    p.drives = std::make_unique<RealDrives>();
+    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir / "handoff").string());
     run_shell(p, info);
     std::filesystem::remove(dir / "LPT1.PRN");
   }

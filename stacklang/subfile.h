@@ -20,6 +20,7 @@
 //     printer listing can carry, are read as blanks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@
 namespace tessera::stacklang {
 
 inline constexpr int kRecordLength = 10;
+inline constexpr int kMaxSubLines = 999;
+// The longest subroutine file: the count record and 999 lines.  A reader
+// refuses a longer file unread.
+inline constexpr std::size_t kMaxSubFileBytes = (1 + kMaxSubLines) * kRecordLength;
 
 struct SubFileRead {
   std::vector<std::string> lines;  // each 10 characters

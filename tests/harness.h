@@ -1,7 +1,10 @@
 // Test support for whole-program runs.  A Harness owns a fresh directory that
-// serves as current directory and as every drive, runs a program headless
-// with a key script (in-process, or the real binary), and hands back what a
-// user would see: the screens, the printer bytes and the files.
+// serves as current directory and as every drive of the programs it runs
+// (their drives, in-process; the directory they start in, as binaries),
+// runs a program headless with a key script (in-process, or the real
+// binary), and hands back what a user would see: the screens, the printer
+// bytes and the files.  The test process's own current directory is never
+// changed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@
 #include "core/picture.h"
 #include "platform/printer_port.h"
 #include "shell/shell.h"
+#include "platform/drives.h"
+#include "platform/faulty_drives.h"
 
 namespace tessera::testing {
 
@@ -193,15 +198,13 @@ class Harness {
   Harness() {
     char tmpl[] = "/tmp/tessera-test-XXXXXX";
     dir_ = mkdtemp(tmpl);
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    drives_ = std::make_unique<RealDrives>(dir_.string());
     for (char d = 'A'; d <= 'Z'; ++d) unsetenv((std::string("TESSERA_DRIVE_") + d).c_str());
     setenv("TESSERA_HANDOFF", (dir_ / "handoff").c_str(), 1);
     setenv("TESSERA_PRINTER", (dir_ / "LPT1.PRN").c_str(), 1);
     setenv("TESSERA_FONTS", "/usr/share/consolefonts", 0);
   }
   ~Harness() {
-    std::filesystem::current_path(old_cwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -229,6 +232,12 @@ class Harness {
   // The printer port of the next in-process run in place of LPT1.PRN (one
   // that fails, for instance).
   std::unique_ptr<PrinterPort> next_printer;
+  // The drives of the next in-process run in place of drives() (a
+  // FaultyDrives over them, for instance).
+  std::unique_ptr<Drives> next_drives;
+  // The drives of the in-process runs: the test directory is the current
+  // directory and every drive, unless a drive is mapped elsewhere.
+  RealDrives& drives() const { return *drives_; }
 
   // Runs `main` (a program's whole flow) in this process with a headless
   // console.  A ProgramError that escapes it is kept in the result.
@@ -242,7 +251,9 @@ class Harness {
     p.console = std::move(console);
     p.printer = next_printer ? std::move(next_printer)
                              : std::make_unique<HostPrinterPort>((dir_ / "LPT1.PRN").string());
-    p.handoff = std::make_unique<FileHandoffStore>((dir_ / "handoff").string());
+    // A wrapper without faults hands the run the harness's own drives.
+    p.drives = next_drives ? std::move(next_drives) : std::make_unique<FaultyDrives>(*drives_);
+    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir_ / "handoff").string());
     RunResult r;
     try {
       main(p);
@@ -264,12 +275,21 @@ class Harness {
     return run_flow([&](Platform& p) { run_shell(p, info); }, script, pictures);
   }
 
+  // Runs a shell command in the test directory; its exit status (-1 when it
+  // did not exit).
+  int command(const std::string& cmd) const {
+    const int rc = std::system(("cd '" + dir_.string() + "' && " + cmd).c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
   // Runs the real binary `bin` (from the build's bin directory) headless.
   RunResult run_binary(const std::string& bin, const std::string& script, const std::string& extra_args = {}) {
     write("keys.txt", script);
     std::string printer_before = printer();
-    std::string cmd = std::string(TESSERA_BIN_DIR) + "/" + bin + " --keys keys.txt --screen screens.txt " +
-                      extra_args + " 2>stderr.txt";
+    // The program's work files, printer file and hardcopies are in its
+    // current directory: the test directory.
+    std::string cmd = "cd '" + dir_.string() + "' && " + std::string(TESSERA_BIN_DIR) + "/" + bin +
+                      " --keys keys.txt --screen screens.txt " + extra_args + " 2>stderr.txt";
     int rc = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -281,7 +301,7 @@ class Harness {
 
  private:
   std::filesystem::path dir_;
-  std::filesystem::path old_cwd_;
+  std::unique_ptr<RealDrives> drives_;
 };
 
 // A harness for diagram programs: every run writes its pictures into the

@@ -42,7 +42,6 @@ std::map<std::string, Folders> layer_table() {
       {"samples", {"core", "platform", "shell", "elements", "stacklang"}},
       {"fuzz", {"core", "platform", "shell"}},
       {"launcher", {"core", "platform", "shell"}},
-      {"tests", {"core", "platform", "shell", "canvas", "graphics"}},
   };
   const Folders below_programs = {"core",     "platform", "shell",     "canvas",  "graphics",
                                   "elements", "patterns", "stacklang", "exchange"};
@@ -52,6 +51,12 @@ std::map<std::string, Folders> layer_table() {
   Folders python = {"core", "platform", "canvas", "elements", "patterns", "stacklang", "exchange"};
   python.insert(kPrograms.begin(), kPrograms.end());
   may["python"] = python;
+  // The test support and the whole-program tests may use anything below the
+  // front ends.
+  Folders everything = below_programs;
+  everything.insert(kPrograms.begin(), kPrograms.end());
+  everything.insert({"samples"});
+  may["tests"] = everything;
   return may;
 }
 

@@ -1,8 +1,8 @@
 // Data files and sample code files for the Python side: the suite's reader
 // and writer of the file image, the table rules shared with CSV (union of
-// labels, placement by code line) and the whole-file write.  Reading a file's
-// bytes is left to Python; writing goes through the suite's own whole-file
-// write, so a failure leaves the old file as it was.
+// labels, placement by code line) and the suite's own reading and whole-file
+// writing of the files, so a read never waits on a device or a FIFO and a
+// failed write leaves the old file as it was.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -23,6 +23,7 @@
 #include "core/failure.h"
 #include "platform/files.h"
 #include "platform/cp437.h"
+#include "platform/drives.h"
 #include "python/src/bindings.h"
 #include "python/src/cp437_text.h"
 #include "python/src/rows.h"
@@ -205,22 +206,42 @@ py::tuple file_image(const std::vector<std::string>& labels, const std::vector<s
   return py::make_tuple(py::bytes(image), texts_of(in.new_code_lines), new_codes);
 }
 
-// The suite's whole-file write; its numbered failures as the OSError Python
-// code expects.
+// A numbered failure of a file as the OSError Python code expects.
+[[noreturn]] void raise_os_error(const ProgramError& e, const std::string& path) {
+  int code = EIO;
+  if (e.code == error::kPermissionDenied) code = EACCES;
+  if (e.code == error::kDiskFull) code = ENOSPC;
+  if (e.code == error::kDiskNotReady || e.code == error::kFileNotFound) code = ENOENT;
+  if (e.code == error::kBadFileName) code = EINVAL;
+  PyErr_SetObject(PyExc_OSError, py::make_tuple(code, reason_text(e), path).ptr());
+  throw py::error_already_set();
+}
+
+// The suite's whole-file write.
 void write_file(const std::string& path, const py::bytes& bytes) {
   const std::string data(bytes);
   try {
     py::gil_scoped_release unlocked;
-    write_file_atomically(path, data);
+    real_drives().write(path, data);
   } catch (const ProgramError& e) {
-    int code = EIO;
-    if (e.code == error::kPermissionDenied) code = EACCES;
-    if (e.code == error::kDiskFull) code = ENOSPC;
-    if (e.code == error::kDiskNotReady || e.code == error::kFileNotFound) code = ENOENT;
-    if (e.code == error::kBadFileName) code = EINVAL;
-    PyErr_SetObject(PyExc_OSError, py::make_tuple(code, reason_text(e), path).ptr());
-    throw py::error_already_set();
+    raise_os_error(e, path);
   }
+}
+
+// The suite's reader of a whole file of at most `limit` bytes: a missing file
+// is FileNotFoundError; one that is no regular file or too large for its
+// format is refused as damage is (ValueError), and never waited for.
+py::bytes read_file(const std::string& path, std::size_t limit) {
+  std::optional<std::string> data;
+  try {
+    py::gil_scoped_release unlocked;
+    data = real_drives().read(path, limit);
+  } catch (const ProgramError& e) {
+    if (e.code == error::kInputPastEnd) throw py::value_error(e.detail);
+    raise_os_error(e, path);
+  }
+  if (!data) raise_os_error(ProgramError{error::kFileNotFound, 0, "No such file or directory"}, path);
+  return py::bytes(*data);
 }
 
 }  // namespace
@@ -231,6 +252,7 @@ void bind_files(py::module_& m) {
   m.def("storable", &storable);
   m.def("file_image", &file_image);
   m.def("write_file", &write_file);
+  m.def("read_file", &read_file);
   m.def("parse_code_file", [](const py::bytes& text) {
     try {
       return texts_of(parse_code_file(std::string(text)));
@@ -240,6 +262,8 @@ void bind_files(py::module_& m) {
   });
   m.attr("MAX_ANALYSES") = kMaxAnalyses;
   m.attr("MAX_COLUMNS") = exchange::kMaxColumns;
+  m.attr("MAX_DATA_FILE_BYTES") = kMaxDataFileBytes;
+  m.attr("MAX_CODE_FILE_BYTES") = kMaxCodeFileBytes;
 }
 
 }  // namespace tessera::python

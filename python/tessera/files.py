@@ -56,12 +56,10 @@ def read(path, codes=None):
     """
     path = os.fspath(path)
     codes = codes_beside(path) if codes is None else os.fspath(codes)
-    with open(path, "rb") as f:
-        image = f.read()
+    image = _core.read_file(path, _core.MAX_DATA_FILE_BYTES)
     code_text = b""
     if image:
-        with open(codes, "rb") as f:
-            code_text = f.read()
+        code_text = _core.read_file(codes, _core.MAX_CODE_FILE_BYTES)
     table = _core.read_table(image, code_text, path, codes)
     labels = table["labels"]
     n = len(table["codes"])
@@ -201,6 +199,9 @@ def write(data, path, code=None, codes=None):
 
     if os.path.exists(path) and os.path.exists(codes) and os.path.samefile(path, codes):
         raise ValueError(f"{path}: the data file to write is the sample code file")
+    code_text = b""
+    if os.path.exists(codes):
+        code_text = _core.read_file(codes, _core.MAX_CODE_FILE_BYTES)
     try:
         image, _, new_codes = _core.file_image(labels, row_codes, names, values, cells, attributes, code_text, _Fault)
     except _Fault as e:

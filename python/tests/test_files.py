@@ -1,6 +1,8 @@
 """Data files both ways: the demo drive read and written back byte for byte,
 the table rules of the CSV exchange, and tables that cannot be data files."""
 
+import os
+import stat
 import subprocess
 
 import numpy as np
@@ -182,3 +184,18 @@ def test_names_and_labels_are_code_page_437_text_both_ways(demo):
     assert tessera.read(demo / "ODD.DAT")["sample"][0] == "☺⌂\x00\xa0 Ωµ ±½"
     tessera.write(tessera.read(demo / "ODD.DAT"), demo / "BACK.DAT")
     assert (demo / "BACK.DAT").read_bytes() == odd
+
+
+def test_a_file_that_is_no_file_or_too_long_is_refused_without_waiting(demo):
+    os.mkfifo(demo / "FIFO.DAT")
+    os.symlink("/dev/zero", demo / "ZERO.DAT")
+    (demo / "LONG.DAT").write_bytes((demo / "MINERALS.DAT").read_bytes() + b" " * tessera._core.MAX_DATA_FILE_BYTES)
+    for name in ("FIFO.DAT", "ZERO.DAT", "LONG.DAT"):
+        with pytest.raises(ValueError, match=name):
+            tessera.read(demo / name)
+    with pytest.raises(FileNotFoundError):
+        tessera.read(demo / "MISSING.DAT")
+    frame = tessera.read(demo / "MINERALS.DAT")
+    with pytest.raises(OSError):
+        tessera.write(frame, demo / "FIFO.DAT")
+    assert stat.S_ISFIFO(os.lstat(demo / "FIFO.DAT").st_mode)
