@@ -49,7 +49,7 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "tessera-pages: " << printer_file << ": no such file\n";
     return 2;
   }
-  if (!write_pages_pdf(printer_file, args[1])) {
+  if (!write_pages_pdf(printer_file, args[1], /*anew=*/true)) {
     std::cerr << "tessera-pages: " << printer_file << ": no page printed\n";
     return 2;
   }

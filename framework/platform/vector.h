@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/platform/picture.h"
+#include "framework/platform/cairo/writer_abi.h"
 #include "framework/platform/printed_pages.h"
 
 namespace tessera {
@@ -27,8 +28,8 @@ enum class VectorFormat { kSvg = 0, kPdf = 1 };
 // pixel size, one unit a pixel, in the picture's palette.
 std::string encode_vector(const Picture& picture, VectorFormat format);
 
-// The pages as a PDF of 8.5 by 11 inch pages in DejaVu Sans Mono (Debian's
-// fonts-dejavu-core).  There must be at least one page.
-std::string encode_pages_pdf(const std::vector<PrintedPage>& pages);
+// The font the printed pages' PDF embeds, DejaVu Sans Mono (Debian's
+// fonts-dejavu-core), with the glyphs of `characters`.
+PageFont page_font(const std::vector<char32_t>& characters);
 
 }  // namespace tessera

@@ -12,17 +12,16 @@
 // a PDF holds them as one small font.  Runs of shapes of one kind, colour
 // and clip are drawn as one path.
 //
-// Pages.  8.5 by 11 inches with a quarter-inch margin all round: the 8-inch
-// line fills the width, and the 66 lines fill the height (a little closer
-// than six to the inch).  Characters are DejaVu Sans Mono, 10 to the inch in
-// normal print and 16.5 to the inch (narrower, the same height) in condensed
-// print, as the printer made them.
+// Fonts.  DejaVu Sans Mono (Debian's fonts-dejavu-core), read with
+// FreeType: the printed pages embed it (printed_pages.cpp writes their PDF
+// itself, page by page).
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <array>
@@ -324,14 +323,7 @@ bool write_picture(const Picture& picture, int format, std::string* out, std::st
   return true;
 }
 
-// ---------------------------------------------------------------- pages
-
-constexpr double kPageWidth = 612, kPageHeight = 792;  // points
-constexpr double kMargin = 18;
-constexpr double kLineHeight = (kPageHeight - 2 * kMargin) / kPageLines;
-constexpr double kUnit = (kPageWidth - 2 * kMargin) / kLineUnits;  // points per line unit
-constexpr double kCharacterHeight = 11.5;                          // the em of both pitches
-constexpr double kBaseline = 0.78 * kLineHeight;                   // below the top of a line
+// ---------------------------------------------------------------- fonts
 
 const char* const kMonoFile = "DejaVuSansMono.ttf";
 
@@ -350,9 +342,11 @@ std::string mono_font_path() {
   return {};
 }
 
-// The font of the pages, made once and kept while the library is loaded.
+// The monospaced font, read once and kept while the library is loaded.
 struct MonoFont {
+  FT_Face ft = nullptr;
   cairo_font_face_t* face = nullptr;
+  std::string path;
   double advance = 0;  // of a character, in ems
   std::string error;
 };
@@ -360,19 +354,20 @@ struct MonoFont {
 const MonoFont& mono_font() {
   static const MonoFont font = [] {
     MonoFont f;
-    const std::string path = mono_font_path();
-    if (path.empty()) {
+    f.path = mono_font_path();
+    if (f.path.empty()) {
       f.error = std::string("the font ") + kMonoFile +
                 " (Debian package fonts-dejavu-core) is not in $TESSERA_FONTS or /usr/share/fonts/truetype/dejavu";
       return f;
     }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0 ||
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, f.path.c_str(), 0, &face) != 0 ||
         FT_Load_Char(face, '0', FT_LOAD_NO_SCALE) != 0 || face->units_per_EM == 0) {
-      f.error = "the font " + path + " cannot be read";
+      f.error = "the font " + f.path + " cannot be read";
       return f;
     }
+    f.ft = face;
     f.advance = static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
     f.face = cairo_ft_font_face_create_for_ft_face(face, 0);
     return f;
@@ -380,40 +375,41 @@ const MonoFont& mono_font() {
   return font;
 }
 
-bool write_pages(const std::vector<PrintedPage>& pages, std::string* out, std::string* error) {
-  if (pages.empty()) {
-    *error = "no pages";
-    return false;
-  }
+bool page_font(const std::vector<char32_t>& characters, PageFont* out, std::string* error) {
   const MonoFont& font = mono_font();
-  if (font.face == nullptr) {
+  if (font.ft == nullptr) {
     *error = font.error;
     return false;
   }
-  Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, out, kPageWidth, kPageHeight));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TESSERA");
-  Context cr(cairo_create(surface.get()));
-  cairo_set_font_face(cr.get(), font.face);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr.get(), options);
-  cairo_font_options_destroy(options);
-  cairo_matrix_t pitch[2];
-  for (int condensed = 0; condensed < 2; ++condensed) {
-    const double width = (condensed ? kCondensedAdvance : kNormalAdvance) * kUnit;
-    cairo_matrix_init_scale(&pitch[condensed], width / font.advance, kCharacterHeight);
+  FILE* f = std::fopen(font.path.c_str(), "rb");
+  if (f == nullptr) {
+    *error = "the font " + font.path + " cannot be read";
+    return false;
   }
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  for (const PrintedPage& page : pages) {
-    for (const PrintedRun& run : page.runs) {
-      cairo_set_font_matrix(cr.get(), &pitch[run.condensed ? 1 : 0]);
-      cairo_move_to(cr.get(), kMargin + run.x * kUnit, kMargin + run.line * kLineHeight + kBaseline);
-      cairo_show_text(cr.get(), run.text.c_str());
-    }
-    cairo_show_page(cr.get());
+  std::string program;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) program.append(buffer, n);
+  const bool read = std::ferror(f) == 0;
+  std::fclose(f);
+  if (!read || program.empty()) {
+    *error = "the font " + font.path + " cannot be read";
+    return false;
   }
-  return finish(std::move(cr), surface.get(), error);
+  const FT_Face face = font.ft;
+  out->program = std::move(program);
+  out->units_per_em = face->units_per_EM;
+  out->advance = static_cast<int>(std::lround(font.advance * face->units_per_EM));
+  out->ascent = face->ascender;
+  out->descent = face->descender;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  out->cap_height = os2 != nullptr && os2->version >= 2 ? os2->sCapHeight : face->ascender;
+  out->box[0] = static_cast<int>(face->bbox.xMin);
+  out->box[1] = static_cast<int>(face->bbox.yMin);
+  out->box[2] = static_cast<int>(face->bbox.xMax);
+  out->box[3] = static_cast<int>(face->bbox.yMax);
+  out->glyphs.clear();
+  for (char32_t c : characters) out->glyphs.push_back(FT_Get_Char_Index(face, c));
+  return true;
 }
 
 }  // namespace
@@ -431,10 +427,10 @@ TESSERA_EXPORT bool tessera_vector_picture(const tessera::Picture* picture, int 
   }
 }
 
-TESSERA_EXPORT bool tessera_vector_pages(const std::vector<tessera::PrintedPage>* pages, std::string* out,
-                                         std::string* error) {
+TESSERA_EXPORT bool tessera_vector_page_font(const std::vector<char32_t>* characters, tessera::PageFont* font,
+                                             std::string* error) {
   try {
-    return tessera::write_pages(*pages, out, error);
+    return tessera::page_font(*characters, font, error);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
