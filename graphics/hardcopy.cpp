@@ -45,8 +45,9 @@ std::string save_hardcopy(const Picture& picture, const std::string& directory) 
   const std::string path = next_hardcopy_path(directory);
   const std::string stem = path.substr(0, path.size() - 4);
   write_file_atomically(path, encode_png(picture));
-  write_file_atomically(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg));
-  write_file_atomically(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf));
+  const PictureStyle style = picture_style();
+  write_file_atomically(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg, style));
+  write_file_atomically(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf, style));
   return path;
 }
 

@@ -66,7 +66,7 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
   if (picture_ && !pictures_dir_.empty()) {
     const std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_);
     write_file_atomically(path + ".png", encode_png(*picture_));
-    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg));
+    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg, picture_style()));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
   const Key key = keys_[next_++];

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
+
 #include "framework/platform/cairo/writer_abi.h"
 #include "framework/platform/files.h"
 #include "framework/platform/process.h"
@@ -58,11 +60,17 @@ const Writer& writer() {
 
 }  // namespace
 
-std::string encode_vector(const Picture& picture, VectorFormat format) {
+std::string encode_vector(const Picture& picture, VectorFormat format, PictureStyle style) {
   std::string out, error;
-  if (!writer().picture(&picture, static_cast<int>(format), &out, &error))
+  if (!writer().picture(&picture, static_cast<int>(format), static_cast<int>(style), &out, &error))
     throw VectorError(std::string(format == VectorFormat::kSvg ? "SVG" : "PDF") + " picture: " + error);
   return out;
+}
+
+PictureStyle picture_style() {
+  std::string style = setting("TESSERA_PICTURE_STYLE");
+  for (char& c : style) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return style == "paper" ? PictureStyle::kPaper : PictureStyle::kScreen;
 }
 
 PageFont page_font(const std::vector<char32_t>& characters) {

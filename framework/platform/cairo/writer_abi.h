@@ -32,7 +32,7 @@ namespace tessera::writer_abi {
 inline constexpr const char* kLibraryName = "libtessera_vector.so";
 
 constexpr unsigned layout() {
-  return 2u << 24 ^ static_cast<unsigned>(sizeof(Picture) << 16 ^ sizeof(Shape) << 8 ^ sizeof(PageFont) << 4 ^
+  return 3u << 24 ^ static_cast<unsigned>(sizeof(Picture) << 16 ^ sizeof(Shape) << 8 ^ sizeof(PageFont) << 4 ^
                                             sizeof(PrintedRun));
 }
 
@@ -40,10 +40,11 @@ constexpr unsigned layout() {
 inline constexpr const char* kLayoutSymbol = "tessera_vector_layout";
 using LayoutFn = unsigned (*)();
 
-// bool tessera_vector_picture(picture, format, out, error): the picture as
-// SVG (format 0) or PDF (1) into *out; false with *error on failure.
+// bool tessera_vector_picture(picture, format, style, out, error): the
+// picture as SVG (format 0) or PDF (1) in the screen (style 0) or paper (1)
+// style into *out; false with *error on failure.
 inline constexpr const char* kPictureSymbol = "tessera_vector_picture";
-using PictureFn = bool (*)(const Picture*, int, std::string*, std::string*);
+using PictureFn = bool (*)(const Picture*, int, int, std::string*, std::string*);
 
 // bool tessera_vector_page_font(characters, font, error): the printed
 // pages' font with the glyphs of the characters (Unicode); false with *error
