@@ -9,7 +9,7 @@ std::string picture_caption(std::string_view program, std::string_view data_file
   };
   std::string caption(trimmed(program));
   for (std::string_view part : {trimmed(data_file), values})
-    if (!part.empty()) caption.append("  ").append(part);
+    if (!part.empty()) caption.append(", ").append(part);
   return caption;
 }
 

@@ -37,7 +37,7 @@ struct PlotNotice {
 
 // The caption of a program's pictures in the paper style (vector.h): the
 // program, the data file and, where given, what the values drawn are, such
-// as "KVLANTHE  A:REE.DAT  chondrite-normalized (default values)".
+// as "KVLANTHE, A:REE.DAT, chondrite-normalized (default values)".
 std::string picture_caption(std::string_view program, std::string_view data_file, std::string_view values = {});
 
 // Runs steps 1 to 6 with `draw` as step 4 and returns the key of step 5.  On
