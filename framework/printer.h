@@ -48,6 +48,14 @@ class Printer {
   // ProgramError is thrown.
   void flush();
 
+  // The pages the port took since count_pages(): one for each page eject,
+  // and one for the page being printed when anything shows on it.
+  void count_pages() {
+    ejected_ = 0;
+    on_page_ = false;
+  }
+  int pages() const { return ejected_ + (on_page_ ? 1 : 0); }
+
  private:
   // Where, in the bytes held back, the bytes of one statement begin.
   struct Mark {
@@ -61,6 +69,8 @@ class Printer {
   std::vector<Mark> marks_;
   int statement_ = 0;
   int column_ = 1;
+  int ejected_ = 0;
+  bool on_page_ = false;
 };
 
 }  // namespace tessera

@@ -55,6 +55,11 @@ void HeadlessConsole::set_picture(const Picture* picture) {
     picture_ = *picture;
 }
 
+void HeadlessConsole::tell(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
 Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
   if (!screen_file_.empty()) {
     std::string text = "=== screen " + std::to_string(++screens_) + " ===\n" + screen_text(screen);
