@@ -2,6 +2,9 @@
 // starts the one chosen, coming back to the list when it ends; `tessera NAME
 // [options]` starts NAME at once.  The programs are the kv* binaries beside
 // the launcher; each names itself in the first line of its --help.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include "framework/platform/files.h"
 #include "framework/platform/platform.h"
 #include "framework/platform/process.h"
+#include "framework/platform/terminal.h"
 
 namespace {
 
@@ -30,6 +34,26 @@ std::vector<Entry> programs(const std::string& dir) {
     out.push_back({name, help->substr(0, help->find('\n'))});
   }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return out;
+}
+
+// The width the list is laid out for: the terminal's, else 80 columns.
+int list_width() {
+  winsize ws{};
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
+  return 80;
+}
+
+// Entry `number` of the list: its line wrapped to `width` columns, the lines
+// after the first indented under its text.
+std::string list_line(std::size_t number, const std::string& line, int width) {
+  constexpr int kIndent = 5;  // "%3zu  "
+  char head[32];
+  std::snprintf(head, sizeof head, "%3zu  ", number);
+  std::string out;
+  const std::vector<std::string> lines = fit_message({line}, width - kIndent, 1000);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out += (i == 0 ? std::string(head) : std::string(kIndent, ' ')) + lines[i] + "\n";
   return out;
 }
 
@@ -54,7 +78,8 @@ int launcher(int argc, char** argv) {
   }
   for (;;) {
     std::printf("\nTESSERA igneous petrology suite\n\n");
-    for (std::size_t i = 0; i < list.size(); ++i) std::printf("%3zu  %s\n", i + 1, list[i].line.c_str());
+    const int width = list_width();
+    for (std::size_t i = 0; i < list.size(); ++i) std::fputs(list_line(i + 1, list[i].line, width).c_str(), stdout);
     std::printf("\nProgram (number or name; Enter ends): ");
     std::fflush(stdout);
     std::string answer;
