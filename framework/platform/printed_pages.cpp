@@ -507,18 +507,8 @@ bool write_pages_pdf(const std::string& printer_file, const std::string& pdf, bo
   now.condensed = layout.resume_condensed;
   now.complete = first + static_cast<long>(layout.complete);
   now.open = layout.pages.size() > layout.complete;
-  {
-    const std::uint64_t from = now.offset > kCheckBytes ? now.offset - kCheckBytes : 0;
-    const std::size_t local = static_cast<std::size_t>(from - std::min(from, start));
-    std::string before_offset = from >= start ? bytes->substr(local, static_cast<std::size_t>(now.offset - from))
-                                              : std::string();
-    if (from < start) {
-      // Fewer than 256 bytes of new complete pages: the rest lies before.
-      const std::optional<std::string> earlier = read_range(printer_file, from, start);
-      before_offset = earlier.value_or("") + bytes->substr(0, static_cast<std::size_t>(now.offset - start));
-    }
-    now.check = check_of(before_offset);
-  }
+  now.check = check_of(read_range(printer_file, now.offset > kCheckBytes ? now.offset - kCheckBytes : 0, now.offset)
+                           .value_or(""));
   const long pages = first + static_cast<long>(layout.pages.size());
   std::vector<std::pair<long, std::string>> objects;
   try {
