@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "framework/platform/printer_port.h"
@@ -155,6 +159,25 @@ TEST_F(PdfPrinter, EachUpdateAddsItsPagesInPlaceAsTheWholeFileWouldMakeThem) {
   }
   EXPECT_EQ(testing::pdf_pages(pdf), 2);
   EXPECT_EQ(page_text(1), "NEW\n\n\f");
+}
+
+TEST_F(PdfPrinter, AProgramKilledBetweenFormFeedsLeavesEveryCompletePage) {
+  const std::string pdf = (dir_ / "OUT.pdf").string();
+  for (int earlier : {0, 3}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HostPrinterPort port(pdf);
+      for (int n = 1; n <= 3; ++n) port.send("PAGE " + std::to_string(earlier + n) + "\r\n\f\r\n");
+      port.send("HALF A PAGE\r\n");
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(testing::pdf_pages(pdf), earlier + 3);
+    EXPECT_EQ(page_text(earlier + 3), "PAGE " + std::to_string(earlier + 3) + "\n\n\f");
+  }
 }
 
 TEST_F(PdfPrinter, APortThatPrintsNothingLeavesAnEarlierPdfAlone) {
