@@ -151,6 +151,7 @@ TEST_F(VectorPicture, ThePaperStyleInksInBlackKeepsColoursAndWritesTheCellsAsTex
   c.print_at(20, 30, "TEXT", false);
   c.print_at(22, 40, "WRITTEN", false);
   c.print_at(22, 40, "OVER", false);
+  c.plot_point(500, 100);
   const Picture& p = c.picture();
   const std::filesystem::path svg = dir_ / "paper.svg", pdf = dir_ / "paper.pdf";
   testing::spit(svg, encode_vector(p, VectorFormat::kSvg, PictureStyle::kPaper));
@@ -172,6 +173,15 @@ TEST_F(VectorPicture, ThePaperStyleInksInBlackKeepsColoursAndWritesTheCellsAsTex
       EXPECT_TRUE(std::abs(got.r - want.r) < 8 && std::abs(got.g - want.g) < 8 && std::abs(got.b - want.b) < 8)
           << rendered << " colour " << colour << ": " << int{got.r} << "," << int{got.g} << "," << int{got.b};
     }
+    // The point: at least 1.5 points (6 pixels here) each way.
+    const int px = static_cast<int>(4 * (24 + 500.5 * 0.75)), py = static_cast<int>(4 * (24 + 100.5 * 360.0 / 350.0));
+    int across = 0, down = 0;
+    for (int d = -8; d <= 8; ++d) {
+      across += r.at(px + d, py) < 128;
+      down += r.at(px, py + d) < 128;
+    }
+    EXPECT_GE(across, 6) << rendered;
+    EXPECT_GE(down, 6) << rendered;
   }
   const std::string text = testing::output_of_command("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
   for (const char* shown : {"TEXT", "OVERTEN", "KVTEST, A:ROCKS.DAT"})
