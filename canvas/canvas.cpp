@@ -5,6 +5,7 @@
 
 #include "core/failure.h"
 #include "canvas/font.h"
+#include "platform/cp437.h"
 
 namespace tessera {
 namespace {
@@ -56,6 +57,7 @@ void Canvas::set_mode(GraphicsMode mode) {
   mode_ = mode;
   raster_ = Raster(g.width, g.height);
   raster_.set_palette(g.palette);
+  raster_.set_caption(caption_);
   has_window_ = false;
   target_ = PixelRect{0, 0, g.width - 1, g.height - 1};
   current_ = RealPoint{static_cast<float>(g.width / 2), static_cast<float>(g.height / 2)};
@@ -207,7 +209,7 @@ void Canvas::paint_cell(int row, int column, unsigned char ch) {
   if (!drawing()) return;
   const ModeGeometry& g = mode_geometry(mode_);
   raster_.glyph(8 * (column - 1), g.cell_height * (row - 1), pc_font(g.cell_height).glyph(ch), g.cell_height,
-                g.foreground, 0);
+                g.foreground, 0, cp437_to_unicode(ch));
 }
 
 void Canvas::print_at(int row, int column, std::string_view text, bool line_end) {

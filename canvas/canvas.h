@@ -40,6 +40,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/picture.h"
@@ -136,6 +137,13 @@ class Canvas {
   // The raster with the palette of the mode (empty in text mode).
   const Picture& picture() const { return raster_.picture(); }
 
+  // The line that says what the picture shows (program, data file, ...),
+  // kept over mode changes: the caption of the paper style (vector.h).
+  void set_caption(std::string caption) {
+    caption_ = caption;
+    raster_.set_caption(std::move(caption));
+  }
+
  protected:
   // The glyph of `ch` into the cell (row, column), foreground on black.
   void paint_cell(int row, int column, unsigned char ch);
@@ -164,6 +172,7 @@ class Canvas {
   PixelRect target_;  // the viewport, or the whole screen
   RealPoint current_;
   TextCursor cursor_;
+  std::string caption_;
 };
 
 }  // namespace tessera

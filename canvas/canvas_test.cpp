@@ -275,7 +275,7 @@ TEST(CanvasText, LineEndOnRow24ScrollsThePictureButNotRow25) {
     EXPECT_EQ(art(c.picture(), 72, 22 * h, 79, 23 * h - 1), art(before, 72, 23 * h, 79, 24 * h - 1))
         << "the label moved up with the picture";
     EXPECT_EQ(lit_pixels(Picture{640, h, {c.picture().pixels.begin() + 23 * h * 640,
-                                          c.picture().pixels.begin() + 24 * h * 640}, {}, {}}), 0)
+                                          c.picture().pixels.begin() + 24 * h * 640}, {}, {}, {}}), 0)
         << "row 24 is blank";
     EXPECT_EQ(art(c.picture(), 0, 24 * h, 639, 25 * h - 1), art(before, 0, 24 * h, 639, 25 * h - 1))
         << "row 25 stays";

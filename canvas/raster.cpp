@@ -222,9 +222,10 @@ void Raster::ellipse(long long cx, long long cy, double rx, double ry, std::uint
 }
 
 void Raster::glyph(int x, int y, const std::uint8_t* rows, int height, std::uint8_t foreground,
-                   std::uint8_t background) {
+                   std::uint8_t background, char32_t character) {
   Shape s;
   s.kind = Shape::Kind::kGlyph;
+  s.character = character;
   s.colour = foreground;
   s.background = background;
   s.clip = PixelRect{0, 0, width() - 1, this->height() - 1};

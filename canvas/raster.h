@@ -42,6 +42,7 @@ class Raster {
   // The pixels with their palette; the palette is the owner's to set.
   const Picture& picture() const { return picture_; }
   void set_palette(const std::array<Rgb, 16>& palette) { picture_.palette = palette; }
+  void set_caption(std::string caption) { picture_.caption = std::move(caption); }
 
   std::uint8_t at(int x, int y) const { return picture_.at(x, y); }
 
@@ -59,9 +60,10 @@ class Raster {
 
   // Writes an 8-pixel-wide glyph of `rows` rows with its top-left at (x, y):
   // bit 7 of each row byte is the leftmost pixel; set bits take `foreground`,
-  // clear bits `background`.
+  // clear bits `background`.  `character` is the glyph's character, which
+  // the shapes keep for the vector files.
   void glyph(int x, int y, const std::uint8_t* rows, int height, std::uint8_t foreground,
-             std::uint8_t background);
+             std::uint8_t background, char32_t character = 0);
 
   // Moves pixel rows [top, bottom] up by `amount` rows; the rows left free at
   // the bottom of the band become background.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -140,6 +141,53 @@ TEST_F(VectorPicture, PdfPageIsThePictureSize) {
   const testing::Difference d = compare(c.picture(), render_pdf(pdf));
   EXPECT_EQ(d.stray, 0) << d;
   EXPECT_LT(d.differing, d.lit / 10) << d;
+}
+
+TEST_F(VectorPicture, ThePaperStyleInksInBlackKeepsColoursAndWritesTheCellsAsText) {
+  Canvas c;
+  c.set_caption("KVTEST, A:ROCKS.DAT");
+  c.set_mode(GraphicsMode::kEga);  // the caption is kept over the mode change
+  for (int colour = 0; colour < 16; ++colour) c.line(10, 5 + 10 * colour, 200, 5 + 10 * colour, colour);
+  c.print_at(20, 30, "TEXT", false);
+  c.print_at(22, 40, "WRITTEN", false);
+  c.print_at(22, 40, "OVER", false);
+  c.plot_point(500, 100);
+  const Picture& p = c.picture();
+  const std::filesystem::path svg = dir_ / "paper.svg", pdf = dir_ / "paper.pdf";
+  testing::spit(svg, encode_vector(p, VectorFormat::kSvg, PictureStyle::kPaper));
+  testing::spit(pdf, encode_vector(p, VectorFormat::kPdf, PictureStyle::kPaper));
+  // Four pixels a point, so a line a point wide covers whole pixels: the
+  // picture 480 by 360 points from (24, 24).
+  const std::string svg_png = (dir_ / "paper-svg.png").string(), pdf_png = (dir_ / "paper-pdf").string();
+  ASSERT_EQ(std::system(("rsvg-convert -d 288 -p 288 -o '" + svg_png + "' '" + svg.string() + "' 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("pdftoppm -png -r 288 -singlefile '" + pdf.string() + "' '" + pdf_png + "' 2>/dev/null").c_str()), 0);
+  for (const std::string& rendered : {svg_png, pdf_png + ".png"}) {
+    const testing::Rendering r = testing::read_rendering(rendered);
+    ASSERT_EQ(r.width, 4 * 528) << rendered;
+    for (int colour = 0; colour < 16; ++colour) {
+      const Rgb screen = p.palette[static_cast<std::size_t>(colour)];
+      const bool white = screen.r == 255 && screen.g == 255 && screen.b == 255;
+      const Rgb want = colour == 0 ? Rgb{255, 255, 255} : white ? Rgb{0, 0, 0} : screen;
+      const int y = static_cast<int>(4 * (24 + (5 + 10 * colour + 0.5) * 360.0 / 350.0));
+      const Rgb got = r.rgb(400, y);
+      EXPECT_TRUE(std::abs(got.r - want.r) < 8 && std::abs(got.g - want.g) < 8 && std::abs(got.b - want.b) < 8)
+          << rendered << " colour " << colour << ": " << int{got.r} << "," << int{got.g} << "," << int{got.b};
+    }
+    // The point: at least 1.5 points (6 pixels here) each way.
+    const int px = static_cast<int>(4 * (24 + 500.5 * 0.75)), py = static_cast<int>(4 * (24 + 100.5 * 360.0 / 350.0));
+    int across = 0, down = 0;
+    for (int d = -8; d <= 8; ++d) {
+      across += r.at(px + d, py) < 128;
+      down += r.at(px, py + d) < 128;
+    }
+    EXPECT_GE(across, 6) << rendered;
+    EXPECT_GE(down, 6) << rendered;
+  }
+  const std::string text = testing::output_of_command("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+  for (const char* shown : {"TEXT", "OVERTEN", "KVTEST, A:ROCKS.DAT"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  EXPECT_EQ(text.find("WRITTEN"), std::string::npos) << "the cells written over are not text";
+  EXPECT_NE(testing::output_of_command("pdfinfo '" + pdf.string() + "'").find(" 528 x 414 pts"), std::string::npos);
 }
 
 }  // namespace

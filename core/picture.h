@@ -42,6 +42,7 @@ struct Shape {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::array<std::uint8_t, 16> bits{};  // glyph rows, bit 7 the leftmost pixel
   PixelRect clip;
+  char32_t character = 0;  // of a glyph cell of the character grid (Unicode), else 0
 };
 
 struct Picture {
@@ -50,6 +51,9 @@ struct Picture {
   std::vector<std::uint8_t> pixels;  // width * height palette indices, row by row
   std::array<Rgb, 16> palette{};
   std::vector<Shape> shapes;  // the drawing, in the order it was drawn
+  // What the picture shows (program, data file, ...): the caption of the
+  // paper style (vector.h); never drawn in the raster.
+  std::string caption;
 
   std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

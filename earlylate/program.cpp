@@ -41,6 +41,7 @@ class EarlyLateProgram : public Program {
     if (!graphics_) graphics_ = std::make_unique<GraphicsScreen>(shell.keyboard, shell.drives());
     const PlotNotice notice{.lines = {"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""}, .repeat = 15};
     const Bars bars = compare(store_.early(), store_.late());
+    graphics_->set_caption(picture_caption(shell.info().name, shell.state().data_file(), "early/late ratios"));
     run_plot(shell.screen, shell.printer, *graphics_, notice, GraphicsMode::kEga,
              [&](GraphicsScreen& g) { draw_diagram(g, bars); });
   }

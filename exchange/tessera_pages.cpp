@@ -55,7 +55,7 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "tessera-pages: " << args[1] << ": the PDF to write is the printer file read\n";
     return 2;
   }
-  if (!write_pages_pdf(printer_file, args[1])) {
+  if (!write_pages_pdf(printer_file, args[1], /*anew=*/true)) {
     std::cerr << "tessera-pages: " << printer_file << ": no page printed\n";
     return 2;
   }

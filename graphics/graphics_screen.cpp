@@ -65,6 +65,9 @@ void GraphicsScreen::before_wait() { keyboard_.console().set_picture(&picture())
 bool GraphicsScreen::take_key(Key key) {
   if (key != keys::kF12 && key != keys::kPrtSc) return false;
   last_hardcopy_ = save_hardcopy(drives_, picture(), hardcopy_directory_);
+  const std::size_t slash = last_hardcopy_.find_last_of('/');
+  keyboard_.console().tell((slash == std::string::npos ? last_hardcopy_ : last_hardcopy_.substr(slash + 1)) +
+                           ", .SVG, .PDF written");
   return true;
 }
 

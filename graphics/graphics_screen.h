@@ -12,7 +12,8 @@
 //   shows it as sixel graphics or writes it as a PNG file, or headless writes
 //   picture-N.png and picture-N.svg.  F12 and PrtSc are the print-screen
 //   key: each writes the picture as the next HARDCOPY-NNN.PNG, .SVG and .PDF
-//   in the hardcopy directory and the wait goes on.  The picture stays on the console until the next set_mode.
+//   in the hardcopy directory, the console is told (Console::tell) and the
+//   wait goes on.  The picture stays on the console until the next set_mode.
 // - In text mode wait_key is a plain key wait and nothing is painted.
 #pragma once
 

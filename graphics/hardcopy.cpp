@@ -46,8 +46,9 @@ std::string save_hardcopy(Drives& drives, const Picture& picture, const std::str
   const std::string path = next_hardcopy_path(drives, directory);
   const std::string stem = path.substr(0, path.size() - 4);
   drives.write(path, encode_png(picture));
-  drives.write(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg));
-  drives.write(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf));
+  const PictureStyle style = picture_style();
+  drives.write(stem + ".SVG", encode_vector(picture, VectorFormat::kSvg, style));
+  drives.write(stem + ".PDF", encode_vector(picture, VectorFormat::kPdf, style));
   return path;
 }
 

@@ -17,8 +17,9 @@ namespace tessera {
 // is none.  Numbers past 999 get more digits.
 std::string next_hardcopy_path(Drives& drives, const std::string& directory = ".");
 
-// Writes the picture as a PNG to next_hardcopy_path(drives, directory), then as SVG
-// and PDF beside it, and returns the path of the PNG.  A file that cannot be
+// Writes the picture as a PNG to next_hardcopy_path(drives, directory), then
+// as SVG and PDF beside it in the style $TESSERA_PICTURE_STYLE asks for
+// (vector.h), and returns the path of the PNG.  A file that cannot be
 // written throws ProgramError (disk full, permission denied, ...), like every
 // other file the programs write; a vector writer that cannot be loaded
 // throws VectorError (vector.h) after the PNG is written.

@@ -2,6 +2,17 @@
 
 namespace tessera {
 
+std::string picture_caption(std::string_view program, std::string_view data_file, std::string_view values) {
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  std::string caption(trimmed(program));
+  for (std::string_view part : {trimmed(data_file), values})
+    if (!part.empty()) caption.append(", ").append(part);
+  return caption;
+}
+
 Key run_plot(Screen& screen, Printer& printer, GraphicsScreen& graphics, const PlotNotice& notice,
              GraphicsMode mode, const std::function<void(GraphicsScreen&)>& draw) {
   if (notice.on_graphics_grid) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys.h"
@@ -33,6 +34,11 @@ struct PlotNotice {
   // Step 2; a program that printed no condensed tables leaves the printer be.
   bool printer_end = true;
 };
+
+// The caption of a program's pictures in the paper style (vector.h): the
+// program, the data file and, where given, what the values drawn are, such
+// as "KVLANTHE, A:REE.DAT, chondrite-normalized (default values)".
+std::string picture_caption(std::string_view program, std::string_view data_file, std::string_view values = {});
 
 // Runs steps 1 to 6 with `draw` as step 4 and returns the key of step 5.  On
 // the text screen, step 1 first returns the display to text mode.

@@ -22,6 +22,10 @@ out="$(printf 'nosuch\n\n' | "$bin/tessera")"
 grep -q 'KVOXYNRM: mineral formula on any number of oxygens' <<<"$out" || fail "list: $out"
 grep -q 'No program nosuch.' <<<"$out" || fail "unknown answer: $out"
 [[ "$(grep -c 'Program (number or name' <<<"$out")" == 2 ]] || fail "not listed again: $out"
+# A line longer than 80 columns goes on under its text.
+awk 'length($0) > 80 { exit 1 }' <<<"$out" || fail "a line of the list is wider than 80 columns: $out"
+tr '\n' ' ' <<<"$out" | tr -s ' ' | grep -qF 'KVLINFIT: X-Y regression of quantities that stack-calculator subroutines compute' ||
+  fail "the regression line is not whole: $out"
 
 # A program started by name gets its options as they are.
 printf '<ESC>' >keys.txt

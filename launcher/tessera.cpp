@@ -3,6 +3,8 @@
 // [options]` starts NAME at once.  The programs are the kv* binaries beside
 // the launcher; each names itself in the first line of its --help.
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/drives.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -63,6 +66,26 @@ class KeyboardSignalsToTheProgram {
   struct sigaction quit_ {};
 };
 
+// The width the list is laid out for: the terminal's, else 80 columns.
+int list_width() {
+  winsize ws{};
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
+  return 80;
+}
+
+// Entry `number` of the list: its line wrapped to `width` columns, the lines
+// after the first indented under its text.
+std::string list_line(std::size_t number, const std::string& line, int width) {
+  constexpr int kIndent = 5;  // "%3zu  "
+  char head[32];
+  std::snprintf(head, sizeof head, "%3zu  ", number);
+  std::string out;
+  const std::vector<std::string> lines = fit_message({line}, width - kIndent, 1000);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out += (i == 0 ? std::string(head) : std::string(kIndent, ' ')) + lines[i] + "\n";
+  return out;
+}
+
 const Entry* find(const std::vector<Entry>& list, const std::string& answer) {
   std::string lower = answer;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -84,7 +107,8 @@ int launcher(int argc, char** argv) {
   }
   for (;;) {
     std::printf("\nTESSERA igneous petrology suite\n\n");
-    for (std::size_t i = 0; i < list.size(); ++i) std::printf("%3zu  %s\n", i + 1, list[i].line.c_str());
+    const int width = list_width();
+    for (std::size_t i = 0; i < list.size(); ++i) std::fputs(list_line(i + 1, list[i].line, width).c_str(), stdout);
     std::printf("\nProgram (number or name; Enter ends): ");
     std::fflush(stdout);
     std::string answer;

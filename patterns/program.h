@@ -72,6 +72,9 @@ class PatternProgram : public Program {
   // The tables of `rows` on the printer, condensed print already on; returns
   // the normalized values to draw, one entry per row.
   virtual std::vector<Values> tables(Shell& shell, const std::vector<Row>& rows) = 0;
+  // What the values drawn are ("chondrite-normalized"), for the caption of
+  // the pictures.
+  virtual std::string normalization() const = 0;
   // The diagram, on a canvas already in the profile's plot mode.
   virtual void draw(Canvas& g, const std::vector<Values>& series, const Values& label_values) = 0;
 
@@ -91,6 +94,7 @@ class PatternProgram : public Program {
   }
 
   void plot(Shell& shell, const std::vector<Values>& series, const Values& label_values) {
+    graphics(shell).set_caption(picture_caption(shell.info().name, shell.state().data_file(), normalization()));
     const PlotNotice notice{.lines = {"ADJUST PAPER BEFORE KEYING PrtSc FOR HARDCOPY", ""},
                             .repeat = 15,
                             .on_graphics_grid = profile_.output_screen != GraphicsMode::kText};

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keys.h"
 #include "core/picture.h"
@@ -60,6 +61,13 @@ class Console {
   // The console keeps its own copy; call again after drawing more.  nullptr
   // returns to the text screen, which is drawn anew.
   virtual void set_picture(const Picture* picture) = 0;
+
+  // One line saying what the program wrote ("13 pages printed to LPT1.PRN",
+  // "HARDCOPY-003.PNG, .SVG, .PDF written"), told outside the 25 x 80 screen
+  // and never in a snapshot or a picture: a terminal shows it in its window
+  // title and on the row below the screen where it has one; headless it goes
+  // to standard error.
+  virtual void tell(std::string_view) {}
 
   // Ctrl+C during a computation that may never end by itself (a subroutine
   // that loops by its own jumps).  From catch_interrupt(true) until

@@ -55,6 +55,11 @@ void HeadlessConsole::set_picture(const Picture* picture) {
     picture_ = *picture;
 }
 
+void HeadlessConsole::tell(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
 Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
   if (!screen_file_.empty()) {
     std::string text = "=== screen " + std::to_string(++screens_) + " ===\n" + screen_text(screen);
@@ -66,7 +71,7 @@ Key HeadlessConsole::wait_key(const Cells& screen, CursorPos) {
   if (picture_ && !pictures_dir_.empty()) {
     const std::string path = pictures_dir_ + "/picture-" + std::to_string(++pictures_);
     write_file_atomically(path + ".png", encode_png(*picture_));
-    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg));
+    write_file_atomically(path + ".svg", encode_vector(*picture_, VectorFormat::kSvg, picture_style()));
   }
   if (next_ >= keys_.size()) throw ExitProgram{3};
   const Key key = keys_[next_++];

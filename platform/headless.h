@@ -1,7 +1,7 @@
 // The headless console: keys come from a key script and nothing is drawn on a
 // terminal.  Each wait appends the text screen to the --screen file and, while
 // a picture is set, writes it as picture-N.png and picture-N.svg into the
-// --pictures directory.
+// --pictures directory.  What the program wrote is told on standard error.
 // When the script has no key left for a wait, the console throws
 // ExitProgram{3} after writing that snapshot.  A <CTRL-C> that a wait meets
 // ends the program by the interrupt signal, as Ctrl+C in a terminal does; one
@@ -33,6 +33,7 @@ class HeadlessConsole : public Console {
   void show(const Cells&, CursorPos) override {}
   void beep() override { ++beeps; }
   void set_picture(const Picture* picture) override;
+  void tell(std::string_view line) override;
 
   int beeps = 0;
 

@@ -101,7 +101,10 @@ std::optional<int> answer_help(int argc, char** argv, std::string_view name, std
       "  TESSERA_PRINTER   the printer file (default LPT1.PRN), or |COMMAND to print through it;\n"
       "                    NAME.PDF keeps the pages as a PDF (the bytes go to NAME.PDF.PRN)\n"
       "  TESSERA_HANDOFF   the hand-off area (default ~/.local/state/tessera/handoff)\n"
-      "  TESSERA_GRAPHICS  sixel or png: how diagrams are shown\n",
+      "  TESSERA_GRAPHICS  sixel or png: how diagrams are shown\n"
+      "  TESSERA_PICTURE_STYLE  paper: the SVG and PDF of F12 and --pictures on a white\n"
+      "                    page, with real text and a caption, for a paper\n"
+      "keys: F12 (or PrtSc) at a diagram saves it as HARDCOPY-NNN.PNG, .SVG and .PDF\n",
       lower.c_str());
   return 0;
 }

@@ -54,11 +54,17 @@ std::vector<PrintedPage> lay_out_pages(std::string_view printer_bytes);
 // in any case.
 bool names_pdf(std::string_view target);
 
-// Writes the pages of the printer file `printer_file` as the PDF `pdf`
-// (temporary file and rename).  False, and nothing written, when the file is
-// missing or prints no page.  A PDF that cannot be made or written throws
-// ProgramError (57 device I/O error, or the number of the file failure).
-bool write_pages_pdf(const std::string& printer_file, const std::string& pdf);
+// Brings the PDF `pdf` up to date with the pages of the printer file
+// `printer_file`: the pages printed since the PDF was last brought up to
+// date are added to it (appended in place, the pages before neither read
+// nor written again), and the page the printer file ends in, when anything
+// is printed on it, is its last page until the next update.  A PDF that was
+// not made of this printer file, or `anew`, is made of the whole file
+// (temporary file and rename).  False, and nothing written, when the printer
+// file is missing or a new PDF would have no page.  A PDF that cannot be
+// made or written throws ProgramError (57 device I/O error, or the number of
+// the file failure); the PDF is then as it was.
+bool write_pages_pdf(const std::string& printer_file, const std::string& pdf, bool anew = false);
 
 // write_pages_pdf when the printer closes, where nothing may be thrown: a
 // failure is told on standard error.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "platform/printer_port.h"
@@ -108,6 +112,72 @@ TEST_F(PdfPrinter, EveryFormFeedAndTheEndMakeThePdfAndALaterRunAddsItsPages) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 2);
+}
+
+TEST_F(PdfPrinter, EachUpdateAddsItsPagesInPlaceAsTheWholeFileWouldMakeThem) {
+  const std::string pdf = (dir_ / "OUT.pdf").string(), whole = (dir_ / "WHOLE.pdf").string();
+  auto text = [](const std::string& file) {
+    return testing::output_of_command("pdftotext -bbox '" + file + "' - 2>/dev/null");
+  };
+  std::string sixty_seven, full_lines;
+  for (int i = 0; i < 67; ++i) sixty_seven += "L" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 65; ++i) full_lines += "F" + std::to_string(i) + "\r\n";
+  // Pages ended by a form feed, by the 67th line and by the 81st character
+  // of the last line; condensed print carried over a page's end.
+  const std::string sends[] = {
+      "ONE\r\n\f",
+      "TWO\r\n\x0f" "CONDENSED\f",
+      "STILL CONDENSED\x12 NORMAL\r\n",
+      "\f" + sixty_seven,
+      "\f" + full_lines + std::string(81, 'W') + "\r\n",
+      "END\r\n\f",
+  };
+  std::string before;
+  int pages = 0;
+  for (const std::string& bytes : sends) {
+    {
+      HostPrinterPort port(pdf);
+      port.send(bytes);
+    }
+    const std::string now = testing::slurp(pdf);
+    if (!before.empty()) {
+      EXPECT_EQ(now.substr(0, before.size()), before) << "the PDF before is kept as it is";
+    }
+    before = now;
+    ASSERT_TRUE(write_pages_pdf(pdf + ".PRN", whole, /*anew=*/true));
+    EXPECT_EQ(text(pdf), text(whole)) << "after " << bytes.substr(0, 20);
+    EXPECT_GE(pages = testing::pdf_pages(pdf), 1);
+  }
+  EXPECT_EQ(pages, 7);
+
+  // A printer file that no longer holds what the PDF was made of gives a new
+  // PDF of its pages.
+  testing::spit(pdf + ".PRN", "NEW\r\n\f");
+  {
+    HostPrinterPort port(pdf);
+    port.send("PAGE\r\n\f");
+  }
+  EXPECT_EQ(testing::pdf_pages(pdf), 2);
+  EXPECT_EQ(page_text(1), "NEW\n\n\f");
+}
+
+TEST_F(PdfPrinter, AProgramKilledBetweenFormFeedsLeavesEveryCompletePage) {
+  const std::string pdf = (dir_ / "OUT.pdf").string();
+  for (int earlier : {0, 3}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HostPrinterPort port(pdf);
+      for (int n = 1; n <= 3; ++n) port.send("PAGE " + std::to_string(earlier + n) + "\r\n\f\r\n");
+      port.send("HALF A PAGE\r\n");
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(testing::pdf_pages(pdf), earlier + 3);
+    EXPECT_EQ(page_text(earlier + 3), "PAGE " + std::to_string(earlier + 3) + "\n\n\f");
+  }
 }
 
 TEST_F(PdfPrinter, APortThatPrintsNothingLeavesAnEarlierPdfAlone) {

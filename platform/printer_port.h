@@ -2,9 +2,10 @@
 // appended to the file $TESSERA_PRINTER (default LPT1.PRN in the current
 // directory), or, when the setting starts with "|", sent to that command's
 // standard input.  A setting that names a PDF (NAME.PDF, any case) appends
-// the bytes to NAME.PDF.PRN and makes NAME.PDF of all the pages in that file
-// at every form feed and when the port closes (printed_pages.h), so a later
-// run adds its pages and a run that fails keeps the pages printed before.
+// the bytes to NAME.PDF.PRN and adds the pages printed since to NAME.PDF at
+// every form feed and when the port closes (printed_pages.h: the earlier
+// pages are neither read nor written again), so a later run adds its pages
+// and a run that fails keeps the pages printed before.
 // A port that cannot be written throws PortFailure: error 25 (device fault)
 // when it cannot be opened, 57 (device I/O error) when a write fails, with how
 // many of the bytes reached the printer before the failure.  A command is a

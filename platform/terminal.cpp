@@ -265,8 +265,27 @@ void TerminalConsole::draw(const Cells& screen, CursorPos cursor) {
       mvadd_wch(r, c, &cc);
     }
   }
+  draw_below();
   move(cursor.row, cursor.column);
   refresh();
+}
+
+void TerminalConsole::draw_below(const std::vector<std::string>& lines) {
+  int row = kRows;
+  if (!notice_.empty() && row < LINES) mvaddnstr(row++, 0, notice_.c_str(), COLS);
+  attron(COLOR_PAIR(2));
+  for (const std::string& line : lines) {
+    if (row >= LINES) break;
+    mvaddnstr(row++, 0, line.c_str(), COLS);
+  }
+  attroff(COLOR_PAIR(2));
+}
+
+void TerminalConsole::tell(std::string_view line) {
+  // Control bytes would end the title sequence or move the cursor.
+  notice_.clear();
+  for (char c : line) notice_ += static_cast<unsigned char>(c) < 32 || c == 127 ? ' ' : c;
+  write_all("\x1b]2;" + notice_ + "\x07");
 }
 
 void TerminalConsole::show(const Cells& screen, CursorPos cursor) {
@@ -346,17 +365,24 @@ void TerminalConsole::present_picture(const Cells& screen, CursorPos cursor) {
   try {
     write_file_atomically(path, encode_png(*picture_));
     char cwd[4096];
-    message = std::string(" Picture: ") + (getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path +
-              "  (no pixel graphics in this terminal; F12 saves a hardcopy) ";
+    message = std::string("Picture: ") + (getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path +
+              " (no pixel graphics in this terminal; F12 saves a hardcopy)";
   } catch (...) {
-    message = " The picture could not be written to " + path + " ";
+    message = "The picture could not be written to " + path;
   }
   draw(screen, cursor);
   if (too_small()) return;
-  int row = LINES > kRows ? kRows : 0;
-  attron(COLOR_PAIR(2));
-  mvaddnstr(row, 0, message.c_str(), COLS);
-  attroff(COLOR_PAIR(2));
+  // Wrapped to the width of the terminal, on the rows below the screen (after
+  // the notice); a terminal without them shows its first line over row 1.
+  const int below = LINES - kRows - (notice_.empty() ? 0 : 1);
+  const std::vector<std::string> lines = fit_message({message}, COLS, std::max(below, 1));
+  if (below > 0) {
+    draw_below(lines);
+  } else if (!lines.empty()) {
+    attron(COLOR_PAIR(2));
+    mvaddnstr(0, 0, lines[0].c_str(), COLS);
+    attroff(COLOR_PAIR(2));
+  }
   move(cursor.row, cursor.column);
   refresh();
 }

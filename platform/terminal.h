@@ -4,7 +4,9 @@
 // Pictures are shown as sixel graphics when the terminal can (or
 // TESSERA_GRAPHICS=sixel); else the picture is written to a PNG file, and the
 // terminal shows the text of its character grid with a line naming the file.
-// The terminal is restored on every way out, signals included.  While a
+// What the program wrote is told in the window title and on the row below
+// the screen model when the terminal has one.  The terminal is restored on
+// every way out, signals included.  While a
 // computation catches Ctrl+C (Console::catch_interrupt), the interrupt signal
 // only sets its flag; the handler that was in place before comes back after.
 #pragma once
@@ -32,6 +34,7 @@ class TerminalConsole : public Console {
   void show(const Cells& screen, CursorPos cursor) override;
   void beep() override;
   void set_picture(const Picture* picture) override;
+  void tell(std::string_view line) override;
 
  private:
   void catching_changed(bool on) override;
@@ -39,7 +42,10 @@ class TerminalConsole : public Console {
   void present_picture(const Cells& screen, CursorPos cursor);
   void probe_graphics();
   bool too_small() const;
+  // The rows below the screen model: the last notice, then `lines`.
+  void draw_below(const std::vector<std::string>& lines = {});
 
+  std::string notice_;  // the last line told
   std::optional<Picture> picture_;
   bool picture_shown_ = false;
   bool probed_ = false;

@@ -5,13 +5,15 @@
 #include "platform/cairo/writer_abi.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include <cctype>
+
 
 namespace tessera {
 namespace {
 
 struct Writer {
   writer_abi::PictureFn picture = nullptr;
-  writer_abi::PagesFn pages = nullptr;
+  writer_abi::PageFontFn page_font = nullptr;
 };
 
 // Opens the library at `path`; an empty writer, and why in `why`, when it
@@ -26,8 +28,8 @@ Writer open_writer(const std::string& path, std::string& why) {
   auto layout = reinterpret_cast<writer_abi::LayoutFn>(dlsym(handle, writer_abi::kLayoutSymbol));
   Writer w;
   w.picture = reinterpret_cast<writer_abi::PictureFn>(dlsym(handle, writer_abi::kPictureSymbol));
-  w.pages = reinterpret_cast<writer_abi::PagesFn>(dlsym(handle, writer_abi::kPagesSymbol));
-  if (layout == nullptr || w.picture == nullptr || w.pages == nullptr || layout() != writer_abi::layout()) {
+  w.page_font = reinterpret_cast<writer_abi::PageFontFn>(dlsym(handle, writer_abi::kPageFontSymbol));
+  if (layout == nullptr || w.picture == nullptr || w.page_font == nullptr || layout() != writer_abi::layout()) {
     why = path + " is a writer of another build";
     dlclose(handle);
     return {};
@@ -61,17 +63,24 @@ const Writer& writer() {
 
 }  // namespace
 
-std::string encode_vector(const Picture& picture, VectorFormat format) {
+std::string encode_vector(const Picture& picture, VectorFormat format, PictureStyle style) {
   std::string out, error;
-  if (!writer().picture(&picture, static_cast<int>(format), &out, &error))
+  if (!writer().picture(&picture, static_cast<int>(format), static_cast<int>(style), &out, &error))
     throw VectorError(std::string(format == VectorFormat::kSvg ? "SVG" : "PDF") + " picture: " + error);
   return out;
 }
 
-std::string encode_pages_pdf(const std::vector<PrintedPage>& pages) {
-  std::string out, error;
-  if (!writer().pages(&pages, &out, &error)) throw VectorError("PDF pages: " + error);
-  return out;
+PictureStyle picture_style() {
+  std::string style = setting("TESSERA_PICTURE_STYLE");
+  for (char& c : style) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return style == "paper" ? PictureStyle::kPaper : PictureStyle::kScreen;
+}
+
+PageFont page_font(const std::vector<char32_t>& characters) {
+  PageFont font;
+  std::string error;
+  if (!writer().page_font(&characters, &font, &error)) throw VectorError("PDF pages: " + error);
+  return font;
 }
 
 }  // namespace tessera

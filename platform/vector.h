@@ -14,6 +14,7 @@
 
 #include "core/picture.h"
 #include "platform/printed_pages.h"
+#include "platform/cairo/writer_abi.h"
 
 namespace tessera {
 
@@ -23,12 +24,23 @@ struct VectorError : std::runtime_error {
 
 enum class VectorFormat { kSvg = 0, kPdf = 1 };
 
-// The picture's shapes painted in order on a black page of the picture's
-// pixel size, one unit a pixel, in the picture's palette.
-std::string encode_vector(const Picture& picture, VectorFormat format);
+// kScreen: the picture's shapes painted in order on a black page of the
+// picture's pixel size, one unit a pixel, in the picture's palette.
+// kPaper, for a figure in a paper: the picture on a white page in black ink
+// (black is white there, white is black, every other colour kept), at the
+// screen's 4:3 aspect (480 by 360 points), lines a point wide, points as
+// squares of at least 1.5 points, the glyph cells of the character grid as
+// text in DejaVu Sans Mono (embedded in the PDF, so the text can be read
+// back), and the picture's caption on one line below it.
+enum class PictureStyle { kScreen = 0, kPaper = 1 };
+std::string encode_vector(const Picture& picture, VectorFormat format, PictureStyle style = PictureStyle::kScreen);
 
-// The pages as a PDF of 8.5 by 11 inch pages in DejaVu Sans Mono (Debian's
-// fonts-dejavu-core).  There must be at least one page.
-std::string encode_pages_pdf(const std::vector<PrintedPage>& pages);
+// The style asked for by $TESSERA_PICTURE_STYLE: kPaper for "paper" (in any
+// case), else kScreen.
+PictureStyle picture_style();
+
+// The font the printed pages' PDF embeds, DejaVu Sans Mono (Debian's
+// fonts-dejavu-core), with the glyphs of `characters`.
+PageFont page_font(const std::vector<char32_t>& characters);
 
 }  // namespace tessera

@@ -46,6 +46,7 @@ class ProjectionProgram : public Program {
                             .repeat = 25,
                             .on_graphics_grid = true,
                             .printer_end = false};
+    g.set_caption(picture_caption(shell.info().name, shell.state().data_file()));
     run_plot(shell.screen, shell.printer, g, notice, GraphicsMode::kCga,
              [&](GraphicsScreen& screen) { draw_diagram(screen, points_); });
   }

@@ -58,6 +58,18 @@ class ReeProgram : public patterns::PatternProgram<ReeRow> {
  public:
   explicit ReeProgram(const DisplayProfile& profile) : PatternProgram(profile) {}
 
+  std::string normalization() const override {
+    switch (source_) {
+      case Source::kChondrite:
+        return "chondrite-normalized (entered values)";
+      case Source::kMineralMatrix:
+        return "mineral/matrix ratios";
+      case Source::kDefault:
+        break;
+    }
+    return "chondrite-normalized (default values)";
+  }
+
   void before_data_file(Shell& shell) override {
     Screen& s = shell.screen;
     ask_single_or_group(shell);

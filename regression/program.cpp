@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "graphics/reminders.h"
 #include "graphics/graphics_screen.h"
+#include "graphics/plot.h"
 #include "regression/editor.h"
 #include "regression/fit_plot.h"
 #include "regression/regression.h"
@@ -438,6 +439,7 @@ void RegressionProgram::regression(Shell& shell) {
   kb.wait_any();
 
   GraphicsScreen& g = graphics(shell);
+  g.set_caption(picture_caption(shell.info().name, shell.state().data_file()));
   g.set_mode(cga ? GraphicsMode::kCga : GraphicsMode::kEga);
   draw_fit(g, axes, points, fit);
   g.wait_key();

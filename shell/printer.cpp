@@ -86,6 +86,14 @@ void Printer::flush() {
   } catch (const ProgramError& e) {
     failure = e;
   }
+  for (const char c : std::string_view(pending_).substr(0, failure ? sent : pending_.size())) {
+    if (c == '\f') {
+      ++ejected_;
+      on_page_ = false;
+    } else if (static_cast<unsigned char>(c) > ' ' && c != 127) {
+      on_page_ = true;
+    }
+  }
   if (failure) {
     // The statement that printed the first byte the port did not take.
     auto after = std::upper_bound(marks_.begin(), marks_.end(), sent,

@@ -55,6 +55,14 @@ class Printer {
   // Sends what is held back and ends the print job (PrinterPort::finish).
   void finish();
 
+  // The pages the port took since count_pages(): one for each page eject,
+  // and one for the page being printed when anything shows on it.
+  void count_pages() {
+    ejected_ = 0;
+    on_page_ = false;
+  }
+  int pages() const { return ejected_ + (on_page_ ? 1 : 0); }
+
  private:
   // Where, in the bytes held back, the bytes of one statement begin.
   struct Mark {
@@ -70,6 +78,8 @@ class Printer {
   int column_ = 1;
   bool in_job_ = false;    // bytes reached the port since the last finish()
   int job_statement_ = 0;  // the statement of the job's first byte
+  int ejected_ = 0;
+  bool on_page_ = false;
 };
 
 }  // namespace tessera

@@ -90,6 +90,37 @@ TEST(Printer, FailureAfterThreePagesLeavesThemAndNamesTheStatement) {
   }
 }
 
+TEST(Printer, CountsThePagesThePortTook) {
+  // The port takes a blank page before the count, then `room` bytes of:
+  const std::string two = "\x0f" + page(1) + page(2), three = two + page(3);
+  struct Case {
+    const char* what;
+    std::size_t room;
+    int pages;
+  } cases[] = {
+      {"three pages and a table on the fourth", std::string::npos, 4},
+      {"a port that fails after page two", two.size(), 2},
+      {"a port that fails in page three", three.size() - 4, 3},
+      {"a port that fails before the table's text", three.size() + 4, 3},
+  };
+  for (const Case& c : cases) {
+    FullPrinterPort port(c.room == std::string::npos ? c.room : c.room + 3);
+    Printer p(port);
+    p.page_eject();  // a page before the count is not counted
+    p.count_pages();
+    EXPECT_EQ(p.pages(), 0) << c.what;
+    p.start();
+    try {
+      for (int n = 1; n <= 3; ++n) print_page(p, n);
+      p.line_end();
+      p.print_line("  TABLE");
+      p.flush();
+    } catch (const ProgramError&) {
+    }
+    EXPECT_EQ(p.pages(), c.pages) << c.what;
+  }
+}
+
 TEST(Printer, APortThatFailsAtOnceNamesTheFirstStatementHeldBack) {
   // A port without a count of bytes taken (a printer that cannot be opened).
   struct Closed : PrinterPort {

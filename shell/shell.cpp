@@ -505,6 +505,27 @@ void Shell::run() {
   program_->after_batch(*this);
 }
 
+void Shell::begin_written() {
+  written_.clear();
+  printer.count_pages();
+}
+
+void Shell::tell_written() {
+  std::vector<std::string> parts;
+  if (const int pages = printer.pages(); pages > 0) {
+    const std::string target = setting("TESSERA_PRINTER");
+    parts.push_back(std::to_string(pages) + (pages == 1 ? " page" : " pages") + " printed to " +
+                    (target.empty() ? "LPT1.PRN" : target));
+  }
+  parts.insert(parts.end(), written_.begin(), written_.end());
+  written_.clear();
+  printer.count_pages();
+  if (parts.empty()) return;
+  std::string line = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) line += "; " + parts[i];
+  keyboard.console().tell(line);
+}
+
 void Shell::recover_printer() {
   // What was printed before the failure reaches the paper, as it did on the
   // old printer; a printer that fails again is left for the next print.
@@ -597,10 +618,13 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
           case MenuChoice::kRun:
             break;
         }
+        shell.begin_written();
         program.run(shell);
         // The run's last lines reach the printer, and its print job ends,
-        // while a failure can still be reported by the error handler.
+        // while a failure can still be reported by the error handler; then
+        // what the run wrote is told.
         shell.printer.finish();
+        shell.tell_written();
         if (info.end_of_run == EndOfRun::kRestart) {
           // Restart through work files: the items that survive, then every
           // variable of the program starts afresh.
@@ -619,11 +643,13 @@ int run_shell(Platform& platform, const ProgramInfo& info) {
         }
       } catch (const ProgramError& e) {
         shell.recover_printer();
+        shell.tell_written();
         program.report_error(shell, e);
       } catch (const std::exception& e) {
         // Not a failure of the program's own kind (out of memory, a library
         // fault): still reported, and the program goes on.
         shell.recover_printer();
+        shell.tell_written();
         program.report_error(shell, ProgramError{error::kUnexpected, 0, e.what()});
       }
     }

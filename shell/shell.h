@@ -241,6 +241,10 @@ class Shell {
   // The common error handler; ends when a key is pressed.
   void error_handler(const ProgramError& e);
 
+  // What the run writes besides the pages printed ("A:GARNETS.GEM stored
+  // (7 analyses)"): told with them on the console when the run ends.
+  void note_written(std::string what) { written_.push_back(std::move(what)); }
+
   // --- the steps of a run ---
   // The whole run: program questions, data file, selection, batch loop.
   void run();
@@ -265,6 +269,11 @@ class Shell {
   void stored(const std::string& path, std::string_view image, const std::string& name);
 
  private:
+  // The run's count of pages and its notes start; at its end (or its
+  // failure) one line says what was written, when anything was.
+  void begin_written();
+  void tell_written();
+  std::vector<std::string> written_;
   friend int run_shell(Platform&, const ProgramInfo&);
   // After a restart: the carried data file becomes current again.
   void resume(const std::string& data_file) { state_.data_file_ = data_file; }

@@ -69,6 +69,9 @@ std::string StoredResults::store(Shell& shell, const StoreParameters& p, std::st
   // memory then become what the file now holds, so that a next run picking
   // the same name works on the file as it is, not on its former contents.
   shell.stored(path, image, target);
+  std::string shown = target;
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  shell.note_written(shown + " stored (" + std::to_string(size()) + (size() == 1 ? " analysis)" : " analyses)"));
   return target;
 }
 

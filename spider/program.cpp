@@ -33,6 +33,8 @@ class SpiderProgram : public patterns::PatternProgram<SpiderRow> {
  public:
   explicit SpiderProgram(const DisplayProfile& profile) : PatternProgram(profile) {}
 
+  std::string normalization() const override { return "chondrite-normalized"; }
+
   void before_data_file(Shell& shell) override { ask_single_or_group(shell); }
 
  private:

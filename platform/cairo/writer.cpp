@@ -12,17 +12,16 @@
 // a PDF holds them as one small font.  Runs of shapes of one kind, colour
 // and clip are drawn as one path.
 //
-// Pages.  8.5 by 11 inches with a quarter-inch margin all round: the 8-inch
-// line fills the width, and the 66 lines fill the height (a little closer
-// than six to the inch).  Characters are DejaVu Sans Mono, 10 to the inch in
-// normal print and 16.5 to the inch (narrower, the same height) in condensed
-// print, as the printer made them.
+// Fonts.  DejaVu Sans Mono (Debian's fonts-dejavu-core), read with
+// FreeType: the printed pages embed it (printed_pages.cpp writes their PDF
+// itself, page by page).
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <array>
@@ -303,11 +302,14 @@ void same_surface_name(std::string& svg) {
   svg.replace(at + key.size(), end - at - key.size(), "1");
 }
 
-bool write_picture(const Picture& picture, int format, std::string* out, std::string* error) {
+bool write_paper_picture(const Picture& picture, int format, std::string* out, std::string* error);
+
+bool write_picture(const Picture& picture, int format, int style, std::string* out, std::string* error) {
   if (picture.width <= 0 || picture.height <= 0) {
     *error = "the picture has no pixels";
     return false;
   }
+  if (style == 1) return write_paper_picture(picture, format, out, error);
   Surface surface(format == 0 ? cairo_svg_surface_create_for_stream(append_bytes, out, picture.width, picture.height)
                               : cairo_pdf_surface_create_for_stream(append_bytes, out, picture.width, picture.height));
   if (format == 0) {
@@ -324,14 +326,7 @@ bool write_picture(const Picture& picture, int format, std::string* out, std::st
   return true;
 }
 
-// ---------------------------------------------------------------- pages
-
-constexpr double kPageWidth = 612, kPageHeight = 792;  // points
-constexpr double kMargin = 18;
-constexpr double kLineHeight = (kPageHeight - 2 * kMargin) / kPageLines;
-constexpr double kUnit = (kPageWidth - 2 * kMargin) / kLineUnits;  // points per line unit
-constexpr double kCharacterHeight = 11.5;                          // the em of both pitches
-constexpr double kBaseline = 0.78 * kLineHeight;                   // below the top of a line
+// ---------------------------------------------------------------- fonts
 
 const char* const kMonoFile = "DejaVuSansMono.ttf";
 
@@ -350,9 +345,11 @@ std::string mono_font_path() {
   return {};
 }
 
-// The font of the pages, made once and kept while the library is loaded.
+// The monospaced font, read once and kept while the library is loaded.
 struct MonoFont {
+  FT_Face ft = nullptr;
   cairo_font_face_t* face = nullptr;
+  std::string path;
   double advance = 0;  // of a character, in ems
   std::string error;
 };
@@ -360,19 +357,20 @@ struct MonoFont {
 const MonoFont& mono_font() {
   static const MonoFont font = [] {
     MonoFont f;
-    const std::string path = mono_font_path();
-    if (path.empty()) {
+    f.path = mono_font_path();
+    if (f.path.empty()) {
       f.error = std::string("the font ") + kMonoFile +
                 " (Debian package fonts-dejavu-core) is not in $TESSERA_FONTS or /usr/share/fonts/truetype/dejavu";
       return f;
     }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0 ||
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, f.path.c_str(), 0, &face) != 0 ||
         FT_Load_Char(face, '0', FT_LOAD_NO_SCALE) != 0 || face->units_per_EM == 0) {
-      f.error = "the font " + path + " cannot be read";
+      f.error = "the font " + f.path + " cannot be read";
       return f;
     }
+    f.ft = face;
     f.advance = static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
     f.face = cairo_ft_font_face_create_for_ft_face(face, 0);
     return f;
@@ -380,39 +378,344 @@ const MonoFont& mono_font() {
   return font;
 }
 
-bool write_pages(const std::vector<PrintedPage>& pages, std::string* out, std::string* error) {
-  if (pages.empty()) {
-    *error = "no pages";
+bool page_font(const std::vector<char32_t>& characters, PageFont* out, std::string* error) {
+  const MonoFont& font = mono_font();
+  if (font.ft == nullptr) {
+    *error = font.error;
     return false;
   }
+  FILE* f = std::fopen(font.path.c_str(), "rb");
+  if (f == nullptr) {
+    *error = "the font " + font.path + " cannot be read";
+    return false;
+  }
+  std::string program;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) program.append(buffer, n);
+  const bool read = std::ferror(f) == 0;
+  std::fclose(f);
+  if (!read || program.empty()) {
+    *error = "the font " + font.path + " cannot be read";
+    return false;
+  }
+  const FT_Face face = font.ft;
+  out->program = std::move(program);
+  out->units_per_em = face->units_per_EM;
+  out->advance = static_cast<int>(std::lround(font.advance * face->units_per_EM));
+  out->ascent = face->ascender;
+  out->descent = face->descender;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  out->cap_height = os2 != nullptr && os2->version >= 2 ? os2->sCapHeight : face->ascender;
+  out->box[0] = static_cast<int>(face->bbox.xMin);
+  out->box[1] = static_cast<int>(face->bbox.yMin);
+  out->box[2] = static_cast<int>(face->bbox.xMax);
+  out->box[3] = static_cast<int>(face->bbox.yMax);
+  out->glyphs.clear();
+  for (char32_t c : characters) out->glyphs.push_back(FT_Get_Char_Index(face, c));
+  return true;
+}
+
+// ---------------------------------------------------------------- paper
+
+// The paper style (vector.h): the picture's shapes drawn through a Pen in
+// the points of the page, so the SVG (written here as text, with real text
+// elements) and the PDF (drawn with cairo, the font embedded) show one
+// drawing.
+constexpr double kPaperWidth = 480, kPaperHeight = 360;  // the screen, 4:3
+constexpr double kPaperMargin = 24;
+constexpr double kCaptionGap = 18;                      // frame to caption baseline
+constexpr double kCaptionSize = 9;
+constexpr double kPaperPageWidth = kPaperWidth + 2 * kPaperMargin;
+constexpr double kPaperPageHeight = kPaperHeight + 2 * kPaperMargin + 6;
+constexpr double kPaperLine = 1;                         // line width
+constexpr double kPaperPoint = 1.5;                      // the least side of a point
+
+struct PaperRect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+class Pen {
+ public:
+  virtual ~Pen() = default;
+  virtual void clip(const PaperRect* rect) = 0;  // nullptr: the whole page
+  virtual void fill(const PaperRect& r, Rgb c) = 0;
+  virtual void line(double x1, double y1, double x2, double y2, Rgb c) = 0;
+  virtual void ellipse(double cx, double cy, double rx, double ry, Rgb c) = 0;
+  // UTF-8 text from (x, baseline), in the monospaced font at `size`.
+  virtual void text(double x, double baseline, double size, const std::string& utf8, Rgb c) = 0;
+};
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+class PaperPainter {
+ public:
+  PaperPainter(Pen& pen, const Picture& p, double advance_em)
+      : pen_(pen), p_(p), sx_(kPaperWidth / p.width), sy_(kPaperHeight / p.height), advance_em_(advance_em) {}
+
+  void paint() {
+    pen_.fill({0, 0, kPaperPageWidth, kPaperPageHeight}, Rgb{255, 255, 255});
+    // The last glyph of each cell is the one the raster shows.
+    std::map<std::pair<double, double>, std::size_t> last;
+    for (std::size_t i = 0; i < p_.shapes.size(); ++i)
+      if (p_.shapes[i].kind == Shape::Kind::kGlyph) last[{p_.shapes[i].x1, p_.shapes[i].y1}] = i;
+    const PixelRect page{0, 0, p_.width - 1, p_.height - 1};
+    for (std::size_t i = 0; i < p_.shapes.size();) {
+      const Shape& s = p_.shapes[i];
+      if (s.kind == Shape::Kind::kGlyph) {
+        // A run of cells side by side on one row, in one colour.
+        std::size_t j = i + 1;
+        while (j < p_.shapes.size() && p_.shapes[j].kind == Shape::Kind::kGlyph && p_.shapes[j].y1 == s.y1 &&
+               p_.shapes[j].x1 == p_.shapes[j - 1].x1 + 8 && p_.shapes[j].colour == s.colour &&
+               p_.shapes[j].background == s.background && p_.shapes[j].rows == s.rows)
+          ++j;
+        cells(i, j, last);
+        i = j;
+        continue;
+      }
+      if (s.clip == page) {
+        pen_.clip(nullptr);
+      } else {
+        const PaperRect r{x(s.clip.x1), y(s.clip.y1), (s.clip.x2 - s.clip.x1 + 1) * sx_,
+                          (s.clip.y2 - s.clip.y1 + 1) * sy_};
+        pen_.clip(&r);
+      }
+      const Rgb c = ink(s.colour);
+      switch (s.kind) {
+        case Shape::Kind::kPoint: {
+          const double w = std::max(kPaperPoint, sx_), h = std::max(kPaperPoint, sy_);
+          pen_.fill({x(s.x1 + 0.5) - w / 2, y(s.y1 + 0.5) - h / 2, w, h}, c);
+          break;
+        }
+        case Shape::Kind::kLine:
+          pen_.line(x(s.x1 + 0.5), y(s.y1 + 0.5), x(s.x2 + 0.5), y(s.y2 + 0.5), c);
+          break;
+        case Shape::Kind::kEllipse:
+          pen_.ellipse(x(s.x1 + 0.5), y(s.y1 + 0.5), s.x2 * sx_, s.y2 * sy_, c);
+          break;
+        case Shape::Kind::kGlyph:
+          break;
+      }
+      ++i;
+    }
+    pen_.clip(nullptr);
+    if (!p_.caption.empty())
+      pen_.text(kPaperMargin, kPaperMargin + kPaperHeight + kCaptionGap, kCaptionSize, p_.caption, Rgb{0, 0, 0});
+  }
+
+ private:
+  double x(double px) const { return kPaperMargin + px * sx_; }
+  double y(double py) const { return kPaperMargin + py * sy_; }
+
+  // Black is the paper, white the ink; every other colour is kept.
+  Rgb ink(std::uint8_t index) const {
+    const Rgb c = p_.palette[index & 15];
+    if ((index & 15) == 0 || (c.r == 0 && c.g == 0 && c.b == 0)) return Rgb{255, 255, 255};
+    if (c.r == 255 && c.g == 255 && c.b == 255) return Rgb{0, 0, 0};
+    return c;
+  }
+
+  // Cells [from, to) of one row: their background, as the raster paints it
+  // over what lay there, then their characters, without the blanks at
+  // either end, as one text.
+  void cells(std::size_t from, std::size_t to, const std::map<std::pair<double, double>, std::size_t>& last) {
+    const Shape& first = p_.shapes[from];
+    pen_.clip(nullptr);
+    pen_.fill({x(first.x1), y(first.y1), 8 * sx_ * static_cast<double>(to - from), first.rows * sy_},
+              ink(first.background));
+    const double size = 8 * sx_ / advance_em_;
+    std::size_t i = from;
+    while (i < to) {
+      // Characters shown: a later glyph of the cell hides this one.
+      auto shown = [&](std::size_t k) {
+        const Shape& s = p_.shapes[k];
+        return last.at({s.x1, s.y1}) == k && s.character > U' ';
+      };
+      while (i < to && !shown(i)) ++i;
+      if (i == to) break;
+      std::size_t end = i, j = i;
+      std::string text;
+      for (; j < to && (shown(j) || p_.shapes[j].character <= U' '); ++j) {
+        if (shown(j)) end = j + 1;
+      }
+      for (std::size_t k = i; k < end; ++k) append_utf8(text, shown(k) ? p_.shapes[k].character : U' ');
+      const Shape& s = p_.shapes[i];
+      pen_.text(x(s.x1), y(s.y1) + 0.75 * s.rows * sy_, size, text, ink(s.colour));
+      i = end;
+    }
+  }
+
+  Pen& pen_;
+  const Picture& p_;
+  const double sx_, sy_;
+  const double advance_em_;
+};
+
+class CairoPen : public Pen {
+ public:
+  CairoPen(cairo_t* cr, cairo_font_face_t* face) : cr_(cr), face_(face) {
+    cairo_set_line_width(cr_, kPaperLine);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  }
+  void clip(const PaperRect* r) override {
+    cairo_reset_clip(cr_);
+    if (r == nullptr) return;
+    cairo_rectangle(cr_, r->x, r->y, r->w, r->h);
+    cairo_clip(cr_);
+  }
+  void fill(const PaperRect& r, Rgb c) override {
+    colour(c);
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_fill(cr_);
+  }
+  void line(double x1, double y1, double x2, double y2, Rgb c) override {
+    colour(c);
+    cairo_move_to(cr_, x1, y1);
+    cairo_line_to(cr_, x2, y2);
+    cairo_stroke(cr_);
+  }
+  void ellipse(double cx, double cy, double rx, double ry, Rgb c) override {
+    colour(c);
+    cairo_save(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_scale(cr_, std::max(rx, 1e-3), std::max(ry, 1e-3));
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr_);
+    cairo_restore(cr_);
+    cairo_stroke(cr_);
+  }
+  void text(double x, double baseline, double size, const std::string& utf8, Rgb c) override {
+    colour(c);
+    cairo_set_font_face(cr_, face_);
+    cairo_set_font_size(cr_, size);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, utf8.c_str());
+  }
+
+ private:
+  void colour(Rgb c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+  cairo_t* cr_;
+  cairo_font_face_t* face_;
+};
+
+// SVG of the paper style by hand: cairo's SVG has its text as outlines.
+class SvgPen : public Pen {
+ public:
+  explicit SvgPen(std::string& out) : out_(out) {
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+            num(kPaperPageWidth) + "pt\" height=\"" + num(kPaperPageHeight) + "pt\" viewBox=\"0 0 " +
+            num(kPaperPageWidth) + " " + num(kPaperPageHeight) + "\" version=\"1.1\">\n";
+  }
+  void finish() {
+    close_group();
+    out_ += "</svg>\n";
+  }
+  void clip(const PaperRect* r) override {
+    const std::string key = r == nullptr ? "" : num(r->x) + " " + num(r->y) + " " + num(r->w) + " " + num(r->h);
+    if (key == clip_) return;
+    close_group();
+    clip_ = key;
+    if (r == nullptr) return;
+    const std::string id = "clip" + std::to_string(++clips_);
+    out_ += "<clipPath id=\"" + id + "\"><rect x=\"" + num(r->x) + "\" y=\"" + num(r->y) + "\" width=\"" +
+            num(r->w) + "\" height=\"" + num(r->h) + "\"/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+    grouped_ = true;
+  }
+  void fill(const PaperRect& r, Rgb c) override {
+    out_ += "<rect x=\"" + num(r.x) + "\" y=\"" + num(r.y) + "\" width=\"" + num(r.w) + "\" height=\"" + num(r.h) +
+            "\" fill=\"" + hex(c) + "\"/>\n";
+  }
+  void line(double x1, double y1, double x2, double y2, Rgb c) override {
+    out_ += "<path d=\"M " + num(x1) + " " + num(y1) + " L " + num(x2) + " " + num(y2) + "\" " + stroke(c) + "/>\n";
+  }
+  void ellipse(double cx, double cy, double rx, double ry, Rgb c) override {
+    out_ += "<ellipse cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" rx=\"" + num(rx) + "\" ry=\"" + num(ry) + "\" " +
+            stroke(c) + "/>\n";
+  }
+  void text(double x, double baseline, double size, const std::string& utf8, Rgb c) override {
+    std::string escaped;
+    for (char ch : utf8) {
+      if (ch == '&')
+        escaped += "&amp;";
+      else if (ch == '<')
+        escaped += "&lt;";
+      else if (ch == '>')
+        escaped += "&gt;";
+      else
+        escaped += ch;
+    }
+    out_ += "<text x=\"" + num(x) + "\" y=\"" + num(baseline) +
+            "\" font-family=\"DejaVu Sans Mono\" font-size=\"" + num(size) + "\" fill=\"" + hex(c) +
+            "\" xml:space=\"preserve\">" + escaped + "</text>\n";
+  }
+
+ private:
+  static std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+  }
+  static std::string hex(Rgb c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+  }
+  static std::string stroke(Rgb c) {
+    return "fill=\"none\" stroke=\"" + hex(c) + "\" stroke-width=\"" + num(kPaperLine) +
+           "\" stroke-linecap=\"square\"";
+  }
+  void close_group() {
+    if (grouped_) out_ += "</g>\n";
+    grouped_ = false;
+  }
+  std::string& out_;
+  std::string clip_;
+  int clips_ = 0;
+  bool grouped_ = false;
+};
+
+bool write_paper_picture(const Picture& picture, int format, std::string* out, std::string* error) {
   const MonoFont& font = mono_font();
   if (font.face == nullptr) {
     *error = font.error;
     return false;
   }
-  Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, out, kPageWidth, kPageHeight));
+  if (format == 0) {
+    SvgPen pen(*out);
+    PaperPainter(pen, picture, font.advance).paint();
+    pen.finish();
+    return true;
+  }
+  Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, out, kPaperPageWidth, kPaperPageHeight));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TESSERA");
   Context cr(cairo_create(surface.get()));
-  cairo_set_font_face(cr.get(), font.face);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr.get(), options);
   cairo_font_options_destroy(options);
-  cairo_matrix_t pitch[2];
-  for (int condensed = 0; condensed < 2; ++condensed) {
-    const double width = (condensed ? kCondensedAdvance : kNormalAdvance) * kUnit;
-    cairo_matrix_init_scale(&pitch[condensed], width / font.advance, kCharacterHeight);
-  }
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  for (const PrintedPage& page : pages) {
-    for (const PrintedRun& run : page.runs) {
-      cairo_set_font_matrix(cr.get(), &pitch[run.condensed ? 1 : 0]);
-      cairo_move_to(cr.get(), kMargin + run.x * kUnit, kMargin + run.line * kLineHeight + kBaseline);
-      cairo_show_text(cr.get(), run.text.c_str());
-    }
-    cairo_show_page(cr.get());
-  }
+  CairoPen pen(cr.get(), font.face);
+  PaperPainter(pen, picture, font.advance).paint();
+  cairo_show_page(cr.get());
   return finish(std::move(cr), surface.get(), error);
 }
 
@@ -421,20 +724,20 @@ bool write_pages(const std::vector<PrintedPage>& pages, std::string* out, std::s
 
 TESSERA_EXPORT unsigned tessera_vector_layout() { return tessera::writer_abi::layout(); }
 
-TESSERA_EXPORT bool tessera_vector_picture(const tessera::Picture* picture, int format, std::string* out,
+TESSERA_EXPORT bool tessera_vector_picture(const tessera::Picture* picture, int format, int style, std::string* out,
                                            std::string* error) {
   try {
-    return tessera::write_picture(*picture, format, out, error);
+    return tessera::write_picture(*picture, format, style, out, error);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
   }
 }
 
-TESSERA_EXPORT bool tessera_vector_pages(const std::vector<tessera::PrintedPage>* pages, std::string* out,
-                                         std::string* error) {
+TESSERA_EXPORT bool tessera_vector_page_font(const std::vector<char32_t>* characters, tessera::PageFont* font,
+                                             std::string* error) {
   try {
-    return tessera::write_pages(*pages, out, error);
+    return tessera::page_font(*characters, font, error);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
