@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/text.h"
+
 namespace tessera {
 
 char32_t cp437_to_unicode(std::uint8_t byte);
 // The code page byte for a Unicode character, when it has one.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace tessera

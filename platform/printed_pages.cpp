@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "core/failure.h"
+#include "core/text.h"
 #include "platform/files.h"
 #include "platform/vector.h"
 
@@ -192,14 +193,7 @@ constexpr std::size_t kCheckBytes = 256;
 long node_object(long node) { return kFirstNode + (1 + 2 * kNodePages) * node; }
 long page_object(long page) { return node_object(page / kNodePages) + 1 + 2 * (page % kNodePages); }
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
+std::string number(double v) { return short_decimal(v); }
 
 std::string deflated(std::string_view bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/cairo/writer_abi.h"
 
 #define TESSERA_EXPORT extern "C" __attribute__((visibility("default")))
@@ -445,24 +446,6 @@ class Pen {
   virtual void text(double x, double baseline, double size, const std::string& utf8, Rgb c) = 0;
 };
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 class PaperPainter {
  public:
   PaperPainter(Pen& pen, const Picture& p, double advance_em)
@@ -666,14 +649,7 @@ class SvgPen : public Pen {
   }
 
  private:
-  static std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    std::string s = buf;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
-  }
+  static std::string num(double v) { return short_decimal(v); }
   static std::string hex(Rgb c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
