@@ -15,17 +15,7 @@ cp "$(dirname "$0")/../samples/CODES" "$(dirname "$0")/../samples/MINERALS.DAT" 
   "$work/"
 cd "$work"
 
-tmux new-session -d -s "$session" -x 100 -y 30 \
-  "env TESSERA_HANDOFF=$work/handoff TESSERA_PRINTER=LPT1.PRN $oxynrm; echo SHELL-BACK; sleep 30"
-wait_for "PROGRAM: KVOXYNRM"
-tmux send-keys -t "$session" R
-wait_for "Data file name?"
-tmux send-keys -t "$session" minerals.dat Enter a Enter
-wait_for "ENTER NUMBER OF OXYGENS"
-tmux send-keys -t "$session" 4 Enter
-wait_for "Use this file (Y/N)?"
-tmux send-keys -t "$session" Y
-wait_for "Run all the data (Y/N)?"
+formula_up_to_the_run "env TESSERA_HANDOFF=$work/handoff TESSERA_PRINTER=LPT1.PRN $oxynrm"
 tmux send-keys -t "$session" Y
 wait_for "Hit any key to continue!"
 tmux send-keys -t "$session" Space

@@ -12,19 +12,7 @@ cp "$(dirname "$0")/../samples/CODES" "$(dirname "$0")/../samples/MINERALS.DAT" 
 cd "$work"
 export TESSERA_HANDOFF="$work/handoff" TESSERA_PRINTER="$work/LPT1.PRN"
 
-
-tmux new-session -d -s "$session" -x 100 -y 30 \
-  "env TESSERA_HANDOFF=$TESSERA_HANDOFF TESSERA_PRINTER=$TESSERA_PRINTER $bin; echo SHELL-BACK; sleep 30"
-wait_for "PROGRAM: KVOXYNRM"
-wait_for "Current Sample Code File: CODES"
-tmux send-keys -t "$session" R
-wait_for "Data file name?"
-tmux send-keys -t "$session" minerals.dat Enter a Enter
-wait_for "ENTER NUMBER OF OXYGENS"
-tmux send-keys -t "$session" 4 Enter
-wait_for "Use this file (Y/N)?"
-tmux send-keys -t "$session" Y
-wait_for "Run all the data (Y/N)?"
+formula_up_to_the_run "env TESSERA_HANDOFF=$TESSERA_HANDOFF TESSERA_PRINTER=$TESSERA_PRINTER $bin"
 tmux send-keys -t "$session" N
 wait_for "Move cursor"
 pane | grep -qF "→" || { echo "smoke: no pointer arrow in the scroller" >&2; pane >&2; exit 1; }
