@@ -46,6 +46,33 @@ py::dict Outcome::as_dict() const {
   return d;
 }
 
+namespace {
+
+template <class Code>
+py::array widened(const std::int8_t* flags, std::int64_t n, const std::vector<std::int32_t>& failed) {
+  py::array_t<Code> a(static_cast<py::ssize_t>(n));
+  Code* out = a.mutable_data();
+  std::size_t next = 0;
+  for (std::int64_t i = 0; i < n; ++i) out[i] = flags[i] < 0 ? Code(-1) : static_cast<Code>(failed[next++]);
+  return a;
+}
+
+}  // namespace
+
+py::array codes_of(py::array_t<std::int8_t>& flags, const std::vector<std::int32_t>& failed, std::int64_t reasons) {
+  const std::int64_t n = flags.size();
+  std::int8_t* f = flags.mutable_data();
+  if (failed.empty()) return flags;
+  if (reasons < std::numeric_limits<std::int8_t>::max()) {
+    std::size_t next = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+      if (f[i] >= 0) f[i] = static_cast<std::int8_t>(failed[next++]);
+    return flags;
+  }
+  if (reasons < std::numeric_limits<std::int16_t>::max()) return widened<std::int16_t>(f, n, failed);
+  return widened<std::int32_t>(f, n, failed);
+}
+
 int threads_for(std::int64_t rows, int jobs) {
   int t = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::int64_t most = std::max<std::int64_t>(1, rows / kMinChunk);

@@ -259,14 +259,10 @@ def _spider(data, values, errors, n_jobs):
     if values not in ("normalized", "ppm"):
         raise ValueError('values is "normalized" or "ppm"')
     rows = Rows(data)
-    outcome = _core.spider_rows(rows.columns(_SPIDER["inputs"]), rows.count, rows.names(), jobs(n_jobs))
-    frame = result(rows, outcome, _SPIDER["figures"], errors)
-    symbols = _SPIDER["figures"][:19]
-    if values == "normalized":
-        frame = frame.drop(columns=_SPIDER["figures"][19:])
-        frame.attrs["reference"] = "BUILTIN_MULTI"
-    else:
-        frame = frame.drop(columns=symbols).rename(columns=dict(zip(_SPIDER["figures"][19:], symbols)))
+    ppm = values == "ppm"
+    outcome = _core.spider_rows(rows.columns(_SPIDER["inputs"]), rows.count, ppm, rows.names(), jobs(n_jobs))
+    frame = result(rows, outcome, _SPIDER["figures"][:19], errors,
+                   attrs=None if ppm else {"reference": "BUILTIN_MULTI"})
     return rows, frame
 
 
