@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 
 #include "framework/checked.h"
 #include "framework/mbf.h"
@@ -36,8 +38,19 @@ Values<N> reciprocals(const Values<N>& reference, int line) {
 // analysis per lane, each lane the float result of its analysis).
 template <class V, std::size_t N>
 std::array<V, N> normalize(const std::array<V, N>& v, const Values<N>& f, int line) {
-  std::array<V, N> n{};
-  for (std::size_t i = 0; i < N; ++i) n[i] = checked::finite(v[i] * f[i], line);
+  std::array<V, N> n;  // every value written below
+  if constexpr (std::is_same_v<V, Lanes>) {
+    // One check for all elements, as every element fails the same way: x - x
+    // is 0 for a finite x; an infinity in each lane where some value is not.
+    LaneMask finite = ~LaneMask{};
+    for (std::size_t i = 0; i < N; ++i) {
+      n[i] = v[i] * f[i];
+      finite &= (n[i] - n[i]) == 0.0f;
+    }
+    checked::finite(finite ? Lanes{} : Lanes{} + std::numeric_limits<float>::infinity(), line);
+  } else {
+    for (std::size_t i = 0; i < N; ++i) n[i] = checked::finite(v[i] * f[i], line);
+  }
   return n;
 }
 

@@ -84,12 +84,11 @@ SpiderValues normalize(const SpiderValues& ppm, std::string_view name) {
 // A marker keeps its value; every other value is converted, and the result
 // checked, in every lane.
 SpiderLanes in_ppm(const SpiderLanes& values) {
-  SpiderLanes v = values;
+  SpiderLanes v;
   for (int k = 0; k < kElements; ++k) {
     const float to_ppm = kTable[k].to_ppm;
-    if (to_ppm == 0.0f) continue;
     const Lanes x = values[k];
-    v[k] = checked::finite(elements::marker_lanes(x) ? x : x * to_ppm, kConvertLine);
+    v[k] = to_ppm == 0.0f ? x : checked::finite(elements::marker_lanes(x) ? x : x * to_ppm, kConvertLine);
   }
   return v;
 }

@@ -55,7 +55,8 @@ std::string label_of_template(std::string_view tmpl) {
 // (Lanes) as the array a computation takes.
 template <class Array, class V>
 Array take(const V* in) {
-  Array a{};
+  Array a;  // every value written below
+  static_assert(std::is_trivially_default_constructible_v<Array>);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = in[i];
   return a;
 }
@@ -518,7 +519,7 @@ py::dict reference_rows(const py::sequence& columns, std::int64_t n, const std::
   // The reference elements' values from the multi-element program's values
   // in ppm and the quantities after its nineteen.
   auto values_of = [&sources](const auto& ppm, const auto* v) {
-    std::array<std::remove_cvref_t<decltype(ppm[0])>, elements::kReferenceElements> values{};
+    std::array<std::remove_cvref_t<decltype(ppm[0])>, elements::kReferenceElements> values;  // all written below
     int other = spider::kElements;
     for (int i = 0; i < elements::kReferenceElements; ++i)
       values[i] = sources[i].spider >= 0 ? ppm[sources[i].spider] : v[other++];

@@ -124,21 +124,14 @@ struct Outcome {
 inline constexpr std::int64_t kMinChunk = 16384;
 int threads_for(std::int64_t rows, int jobs);
 
-// A float array of `columns` by `rows`, all 0, from Python's raw allocator
-// (plain calloc, seen by tracemalloc).  numpy asks the kernel for huge pages
-// for large arrays, and a fresh huge page can stall on compaction for longer
-// than the whole computation takes.  A large block comes straight from the
-// kernel, zeroed as each page is first touched: a figure that stays 0 in
-// every row (the cation of an oxide the input lacks) need not be written at
-// all, and its pages are never faulted in.
-inline py::array_t<float> plain_array(int columns, std::int64_t rows) {
-  const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1;
-  void* data = PyMem_RawCalloc(count, sizeof(float));
-  if (!data) throw std::bad_alloc();
-  py::capsule owner(data, [](void* p) { PyMem_RawFree(p); });
-  return py::array_t<float>({static_cast<py::ssize_t>(columns), static_cast<py::ssize_t>(rows)},
-                            static_cast<float*>(data), owner);
-}
+// A float array of `columns` by `rows`, all 0, its pages zeroed by the
+// kernel as each is first touched: a figure that stays 0 in every row (the
+// cation of an oxide the input lacks) need not be written at all, and its
+// pages are never faulted in.  A large array is mapped on its own and asks
+// for huge pages, as numpy does for its large arrays: a fresh page costs a
+// fault, and one fault per 2 MiB instead of per 4 KiB is most of the time a
+// computation over fresh memory takes.  Python's tracemalloc sees it.
+py::array_t<float> plain_array(int columns, std::int64_t rows);
 
 // Where one row writes its figures: figure j at figure(j), count j at count(j).
 class RowOut {
