@@ -121,16 +121,17 @@ struct Outcome {
 
 // The number of threads for n rows: `jobs` (all cores for 0 or less), but no
 // more than one per kMinChunk rows.
-inline constexpr std::int64_t kMinChunk = 16384;
+inline constexpr std::int64_t kMinChunk = 4096;
 int threads_for(std::int64_t rows, int jobs);
 
 // A float array of `columns` by `rows`, all 0, its pages zeroed by the
 // kernel as each is first touched: a figure that stays 0 in every row (the
 // cation of an oxide the input lacks) need not be written at all, and its
-// pages are never faulted in.  A large array is mapped on its own and asks
-// for huge pages, as numpy does for its large arrays: a fresh page costs a
-// fault, and one fault per 2 MiB instead of per 4 KiB is most of the time a
-// computation over fresh memory takes.  Python's tracemalloc sees it.
+// pages are never faulted in.  An array of 512 KiB or more is mapped on its
+// own, in whole huge pages, and asks for them, as numpy does for its large
+// arrays: a fresh page costs a fault, and faulting each 4 KiB instead of
+// each 2 MiB was most of the time a computation over fresh memory took.
+// Python's tracemalloc sees it.
 py::array_t<float> plain_array(int columns, std::int64_t rows);
 
 // Where one row writes its figures: figure j at figure(j), count j at count(j).
