@@ -34,12 +34,12 @@ import os
 import resource
 import sys
 import time
-import tracemalloc
 
 import numpy as np
 import pandas as pd
 
 import tessera
+from formula_bench import traced_peak
 
 f32 = np.float32
 
@@ -196,14 +196,6 @@ def race(contenders, repeat):
     return best
 
 
-def traced_peak(f):
-    tracemalloc.start()
-    f()
-    _, peak = tracemalloc.get_traced_memory()
-    tracemalloc.stop()
-    return peak
-
-
 def figures_of(frame):
     return frame.drop(columns=[c for c in ("record", "code", "sample", "reason") if c in frame.columns])
 
@@ -292,6 +284,16 @@ def others(n, repeat):
     return rows
 
 
+def peak_resident():
+    """The peak resident memory of this process since it started its program
+    (not the parent's it was forked from, as getrusage gives it)."""
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+
+
 def dask_run(big, partitions=14):
     try:
         import dask.dataframe as dd
@@ -303,17 +305,18 @@ def dask_run(big, partitions=14):
     workers = min(partitions, os.cpu_count() or 1)
     with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        started = max(client.run(peak_resident).values())
         parts = dd.from_pandas(frame, npartitions=partitions)
         start = time.perf_counter()
         got = parts.map_partitions(tessera.formula, oxygens=4, n_jobs=1).compute(scheduler=client)
         wall = time.perf_counter() - start
-        peaks = client.run(lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024)
+        peaks = client.run(peak_resident)
     same = (got.index.equals(expected.index) and list(got.columns) == list(expected.columns)
             and all(np.array_equal(got[c].to_numpy().view(np.uint32), expected[c].to_numpy().view(np.uint32))
                     for c in expected.columns if c != "reason")
             and np.array_equal(got["reason"].cat.codes.to_numpy(), expected["reason"].cat.codes.to_numpy()))
     return {"partitions": parts.npartitions, "workers": workers, "wall": wall, "same": same,
-            "peak": max(peaks.values()), "partition_bytes": size_of(frame) // partitions}
+            "peak": max(peaks.values()), "started": started, "partition_bytes": size_of(frame) // partitions}
 
 
 def main():
@@ -351,7 +354,8 @@ def main():
         else:
             print(f"\nDask: formula of {args.big:,} analyses in {d['partitions']} partitions on {d['workers']} "
                   f"worker processes: {d['wall']:.2f} s, equal to one call: {d['same']}; per-worker peak resident "
-                  f"memory {d['peak'] / 1e6:.0f} MB (a partition's input {d['partition_bytes'] / 1e6:.0f} MB)")
+                  f"memory {d['peak'] / 1e6:.0f} MB ({d['started'] / 1e6:.0f} MB when started; a partition's input "
+                  f"{d['partition_bytes'] / 1e6:.0f} MB)")
 
 
 if __name__ == "__main__":

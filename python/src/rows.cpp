@@ -111,9 +111,10 @@ py::array_t<float> plain_array(int columns, std::int64_t rows) {
       (static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1) * sizeof(float);
   void* data = nullptr;
   py::capsule owner;
-  // From a quarter of a huge page on, the faults saved outweigh the memory
-  // the rounding up to whole huge pages takes.
-  if (bytes >= kHugePage / 4) {
+  // From 4 MiB on, as numpy: below, a huge page's zeroing costs about what
+  // the faults it saves do, and the rounding up to whole huge pages would
+  // take more memory than it is worth.
+  if (bytes >= 2 * kHugePage) {
     // A whole number of huge pages, the first on a huge-page boundary.
     const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -127,7 +127,7 @@ int threads_for(std::int64_t rows, int jobs);
 // A float array of `columns` by `rows`, all 0, its pages zeroed by the
 // kernel as each is first touched: a figure that stays 0 in every row (the
 // cation of an oxide the input lacks) need not be written at all, and its
-// pages are never faulted in.  An array of 512 KiB or more is mapped on its
+// pages are never faulted in.  An array of 4 MiB or more is mapped on its
 // own, in whole huge pages, and asks for them, as numpy does for its large
 // arrays: a fresh page costs a fault, and faulting each 4 KiB instead of
 // each 2 MiB was most of the time a computation over fresh memory took.
