@@ -424,7 +424,6 @@ py::dict spider_table() {
   std::vector<std::string> in, out;
   for (const spider::SpiderElement& e : spider::kTable) in.push_back(trimmed(e.label));
   for (const spider::SpiderElement& e : spider::kTable) out.emplace_back(e.symbol);
-  for (const spider::SpiderElement& e : spider::kTable) out.push_back(std::string(e.symbol) + "_ppm");
   return describe(in, out);
 }
 

@@ -121,7 +121,7 @@ struct Outcome {
 
 // The number of threads for n rows: `jobs` (all cores for 0 or less), but no
 // more than one per kMinChunk rows.
-inline constexpr std::int64_t kMinChunk = 4096;
+inline constexpr std::int64_t kMinChunk = 16384;
 int threads_for(std::int64_t rows, int jobs);
 
 // A float array of `columns` by `rows`, all 0, its pages zeroed by the
@@ -272,8 +272,8 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
   std::map<std::string, int> index;
   std::vector<std::int32_t> codes;  // of the failed rows, in row order
   std::vector<float> buffer(in.size() + 1);
-  for (const std::int8_t* p = failed; (p = static_cast<const std::int8_t*>(std::memchr(p, 0, failed + n - p)));
-       ++p) {
+  for (const std::int8_t* p = failed;
+       p < failed + n && (p = static_cast<const std::int8_t*>(std::memchr(p, 0, failed + n - p))); ++p) {
     const std::int64_t i = p - failed;
     const std::string name = names.is_none() ? std::string() : py::str(names(i)).cast<std::string>();
     std::string reason = "the computation failed";
