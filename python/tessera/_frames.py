@@ -7,6 +7,7 @@ detection or not analysed (``attrs["markers"]``, see :func:`tessera.markers`)
 reach the computation as the marker values the data files hold.
 """
 
+import functools
 from collections.abc import Mapping
 
 import numpy as np
@@ -110,6 +111,8 @@ def aligned_markers(frame, position):
 
 def as_numbers(values, what):
     """A column as float32 or float64 without copying where it already is one."""
+    if type(values) is np.ndarray and values.ndim == 1 and values.dtype in (np.float32, np.float64):
+        return values
     if isinstance(values, pd.Series):
         values = values.array
     if isinstance(values, pd.api.extensions.ExtensionArray):
@@ -169,11 +172,13 @@ class Rows:
                 return None
             return as_numbers(np.atleast_1d(self._arrays[label]), label)
         position = self._by_label.get(label)
-        return None if position is None else self.column_at(position)
+        return None if position is None else self.column_at(position, label)
 
-    def column_at(self, position):
-        """The values of the frame's column at `position`, markers as marker values."""
-        label = label_of(self.frame.columns[position])
+    def column_at(self, position, label=None):
+        """The values of the frame's column at `position` (whose label is
+        `label`), markers as marker values."""
+        if label is None:
+            label = label_of(self.frame.columns[position])
         values = as_numbers(column_values(self.frame, position), label)
         codes = self._markers.at(position)
         if codes is not None:
@@ -238,6 +243,12 @@ def frame_of(index, parts):
     return pd.DataFrame(columns, index=index, copy=False)
 
 
+@functools.lru_cache(maxsize=256)
+def _columns(names):
+    """The column index of these names, made once (each frame gets a copy)."""
+    return pd.Index(list(names))
+
+
 def _frame_of_blocks(index, parts):
     blocks, names = [], []
     for name, values in parts:
@@ -255,7 +266,7 @@ def _frame_of_blocks(index, parts):
             blocks.append(make_block(values, placement=slice(start, start + 1), ndim=2))
     if any(b.shape[-1] != len(index) for b in blocks):
         raise ValueError("a column of another length")
-    manager = BlockManager(blocks, [pd.Index(names), index], verify_integrity=False)
+    manager = BlockManager(blocks, [_columns(tuple(names)).copy(), index], verify_integrity=False)
     from_manager = getattr(pd.DataFrame, "_from_mgr", None)
     return from_manager(manager, axes=manager.axes) if from_manager else pd.DataFrame(manager)
 
