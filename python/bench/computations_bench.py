@@ -339,7 +339,7 @@ def main():
     print(f"\nformula of a frame as tessera.read gives it, {args.rows:,} rows, all cores: {every * 1e3:.2f} ms; "
           f"numpy, the nine cations alone: {nine * 1e3:.2f} ms; ratio {every / nine:.2f}x")
 
-    print(f"\npeak memory on all cores (traced):")
+    print("\npeak memory on all cores (traced):")
     for name, n, peak, size in memory(args.big):
         print(f"{name:11}{n:>12,}  {peak / 1e6:8.0f} MB  input {size / 1e6:6.0f} MB  {peak / size:5.2f}x")
 

@@ -4,10 +4,11 @@ Each function takes a DataFrame (one analysis per row; a Series is one
 analysis; a mapping of labels to arrays works too) and returns a DataFrame
 with the same index: the identifying columns of the input (record, code,
 sample: the input's own arrays, not copies), the figures the program prints,
-as the same single-precision values, and a ``reason`` column.  An analysis the program would stop on (a division
-by zero, a logarithm of 0, an overflow) gets NaN in every figure and its
-reason, in the error handler's words; with ``errors="raise"`` the first such
-row raises :class:`AnalysisError` instead.
+as the same single-precision values, and a ``reason`` column.  An analysis
+the program would stop on (a division by zero, a logarithm of 0, an
+overflow) gets NaN in every figure and its reason, in the error handler's
+words; with ``errors="raise"`` the first such row raises
+:class:`AnalysisError` instead.
 
 The rows run in C++ without the GIL, split over ``n_jobs`` threads (None:
 every core, 1: this thread only).  The functions take and return plain
