@@ -45,9 +45,9 @@ TEST(Reciprocals, EachReferenceAbundanceBecomesItsFactorAndZeroStaysZero) {
 }
 
 TEST(Normalize, ValueTimesFactorElementByElement) {
-  const Values<4> n = normalize<4>({10, 0.35f, 4.5f, 7}, {3.2101f, 2.86f, 30.9215f, 0}, kLine);
+  const Values<4> n = normalize(Values<4>{10, 0.35f, 4.5f, 7}, Values<4>{3.2101f, 2.86f, 30.9215f, 0}, kLine);
   EXPECT_EQ(n, (Values<4>{32.1009979f, 1.00099993f, 139.146744f, 0}));
-  EXPECT_EQ(failure_at([] { normalize<2>({1, 1e30f}, {1, 1e10f}, kLine); }), std::pair(error::kOverflow, kLine));
+  EXPECT_EQ(failure_at([] { normalize(Values<2>{1, 1e30f}, Values<2>{1, 1e10f}, kLine); }), std::pair(error::kOverflow, kLine));
 }
 
 TEST(MineralMatrix, OneMinusFractionOverRockLessMineralTimesFraction) {

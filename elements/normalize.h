@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 
 #include "core/checked.h"
 #include "core/mbf.h"
@@ -17,6 +19,8 @@ namespace tessera::elements {
 // A value above 0 and at most the absent limit is a marker (not analysed,
 // below detection), never plotted or labelled.
 inline bool is_abundance(float value) { return value > kAbsentLimit; }
+// The same on Lanes: the mask of the lanes that hold a marker.
+inline LaneMask marker_lanes(Lanes v) { return (v > 0.0f) & (v <= kAbsentLimit); }
 
 template <std::size_t N>
 using Values = std::array<float, N>;
@@ -30,11 +34,23 @@ Values<N> reciprocals(const Values<N>& reference, int line) {
   return f;
 }
 
-// value(i) * factor(i) for every element.
-template <std::size_t N>
-Values<N> normalize(const Values<N>& v, const Values<N>& f, int line) {
-  Values<N> n{};
-  for (std::size_t i = 0; i < N; ++i) n[i] = checked::finite(v[i] * f[i], line);
+// value(i) * factor(i) for every element, on float or on Lanes (one
+// analysis per lane, each lane the float result of its analysis).
+template <class V, std::size_t N>
+std::array<V, N> normalize(const std::array<V, N>& v, const Values<N>& f, int line) {
+  std::array<V, N> n;  // every value written below
+  if constexpr (std::is_same_v<V, Lanes>) {
+    // One check for all elements, as every element fails the same way: x - x
+    // is 0 for a finite x; an infinity in each lane where some value is not.
+    LaneMask finite = ~LaneMask{};
+    for (std::size_t i = 0; i < N; ++i) {
+      n[i] = v[i] * f[i];
+      finite &= (n[i] - n[i]) == 0.0f;
+    }
+    checked::finite(finite ? Lanes{} : Lanes{} + std::numeric_limits<float>::infinity(), line);
+  } else {
+    for (std::size_t i = 0; i < N; ++i) n[i] = checked::finite(v[i] * f[i], line);
+  }
   return n;
 }
 

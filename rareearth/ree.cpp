@@ -1,16 +1,26 @@
 #include "rareearth/ree.h"
 
+#include <limits>
+
 #include "elements/normalize.h"
 #include "core/checked.h"
 #include "core/mbf.h"
 
 namespace tessera::rareearth {
 
-float sum_ree(const ReeValues& v) {
-  float s = 0.0f;
-  for (float x : v) s = checked::finite(s + x, kSumLine);
+namespace {
+
+template <class V, class Values>
+V sum_of(const Values& v) {
+  V s{};
+  for (const V& x : v) s = checked::finite(s + x, kSumLine);
   return s;
 }
+
+}  // namespace
+
+float sum_ree(const ReeValues& v) { return sum_of<float>(v); }
+Lanes sum_ree(const ReeLanes& v) { return sum_of<Lanes>(v); }
 
 std::optional<float> la_lu(const ReeValues& analysed, const ReeValues& normalized) {
   constexpr int la = 0, lu = kElements - 1;
@@ -18,6 +28,14 @@ std::optional<float> la_lu(const ReeValues& analysed, const ReeValues& normalize
   auto marker = [](float v) { return v > 0.0f && !elements::is_abundance(v); };
   if (marker(analysed[la]) || marker(analysed[lu])) return std::nullopt;
   return checked::divide(normalized[la], normalized[lu], kLaLuLine);
+}
+
+Lanes la_lu(const ReeLanes& analysed, const ReeLanes& normalized) {
+  constexpr int la = 0, lu = kElements - 1;
+  if (!every_lane(normalized[lu] != 0.0f)) fail(error::kDivisionByZero, kLaLuLine, "division by zero");
+  const Lanes ratio = checked::divide(normalized[la], normalized[lu], kLaLuLine);
+  const LaneMask none = elements::marker_lanes(analysed[la]) | elements::marker_lanes(analysed[lu]);
+  return none ? Lanes{} + std::numeric_limits<float>::quiet_NaN() : ratio;
 }
 
 std::string pack(const NormalizationFactors& f) {

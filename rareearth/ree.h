@@ -55,6 +55,16 @@ inline float log_axis_y(float value, int decade, int baseline) {
 // marker (not analysed or below detection) there is no ratio to show: nullopt.
 std::optional<float> la_lu(const ReeValues& analysed, const ReeValues& normalized);
 
+// sum_ree(), normalize() and la_lu() on Lanes, one analysis per lane: a
+// failure in any lane fails the whole value (for CN LA/LU, also an overflow
+// in a lane whose La or Lu is a marker, where it is NaN).
+using ReeLanes = std::array<Lanes, kElements>;
+Lanes sum_ree(const ReeLanes& v);
+inline ReeLanes normalize(const ReeLanes& v, const NormalizationFactors& f) {
+  return elements::normalize(v, f, kNormalizeLine);
+}
+Lanes la_lu(const ReeLanes& analysed, const ReeLanes& normalized);
+
 // The 13 factors as 13 MBF singles (52 bytes), and back.
 std::string pack(const NormalizationFactors& f);
 NormalizationFactors unpack(std::string_view bytes);

@@ -158,5 +158,44 @@ TEST(Diagram, EachAnalysisStartsItsOwnPolylineAtItsLa) {
   EXPECT_EQ(testing::lit_in(p, testing::Box{120, 80, 500, 250}), 0);
 }
 
+// Analyses side by side give, lane by lane, the singles each gives alone:
+// SUM REE, the normalized values and CN LA/LU (NaN where the float form has
+// no ratio); a lane whose normalized Lu is 0 fails the whole value.
+TEST(Ree, LanesAreTheAnalysesAlone) {
+  const float la[kLanes] = {30.0f, kBelowDetection, 4.0f, 12.5f};
+  const float lu[kLanes] = {0.5f, 0.4f, kNotAnalysed, -0.3f};
+  std::array<ReeValues, kLanes> alone{};
+  ReeLanes side_by_side{};
+  for (int l = 0; l < kLanes; ++l) {
+    for (int i = 0; i < kElements; ++i) alone[l][i] = 0.7f * static_cast<float>(i + 1) + 0.11f * static_cast<float>(l);
+    alone[l][0] = la[l];
+    alone[l][kElements - 1] = lu[l];
+    for (int i = 0; i < kElements; ++i) side_by_side[i][l] = alone[l][i];
+  }
+  const Lanes sum = sum_ree(side_by_side);
+  const ReeLanes normalized = normalize(side_by_side, kDefaultFactors);
+  const Lanes ratio = la_lu(side_by_side, normalized);
+  for (int l = 0; l < kLanes; ++l) {
+    const ReeValues n = normalize(alone[l], kDefaultFactors);
+    EXPECT_EQ(sum[l], sum_ree(alone[l])) << l;
+    for (int i = 0; i < kElements; ++i) EXPECT_EQ(normalized[i][l], n[i]) << l << " " << i;
+    const std::optional<float> r = la_lu(alone[l], n);
+    if (r)
+      EXPECT_EQ(ratio[l], *r) << l;
+    else
+      EXPECT_TRUE(std::isnan(ratio[l])) << l;
+  }
+  EXPECT_TRUE(std::isnan(ratio[1]) && std::isnan(ratio[2]) && !std::isnan(ratio[3]));
+  ReeLanes no_lu = side_by_side;
+  no_lu[kElements - 1][3] = 0.0f;
+  try {
+    la_lu(no_lu, normalize(no_lu, kDefaultFactors));
+    FAIL() << "a normalized Lu of 0 in one lane fails the value";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.code, 11);
+    EXPECT_EQ(e.line, kLaLuLine);
+  }
+}
+
 }  // namespace
 }  // namespace tessera::rareearth

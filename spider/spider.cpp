@@ -50,9 +50,15 @@ std::string trimmed(std::string_view name) {
 
 SpiderValues extract(const CurrentAnalysis& a) {
   SpiderValues v{};
+  for (int k = 0; k < kElements; ++k) v[k] = a.value_of(kTable[k].label);
+  return in_ppm(v, a.name);
+}
+
+SpiderValues in_ppm(const SpiderValues& values, std::string_view name) {
+  SpiderValues v{};
   for (int k = 0; k < kElements; ++k) {
     const SpiderElement& e = kTable[k];
-    const float value = a.value_of(e.label);
+    const float value = values[k];
     const bool marker = value > 0.0f && !elements::is_abundance(value);
     if (e.to_ppm == 0.0f || marker) {
       v[k] = value;
@@ -61,7 +67,7 @@ SpiderValues extract(const CurrentAnalysis& a) {
     try {
       v[k] = checked::finite(value * e.to_ppm, kConvertLine);
     } catch (const ProgramError& err) {
-      fail_for(a.name, err, trimmed(e.label) + " in ppm");
+      fail_for(name, err, trimmed(e.label) + " in ppm");
     }
   }
   return v;
@@ -73,6 +79,22 @@ SpiderValues normalize(const SpiderValues& ppm, std::string_view name) {
   } catch (const ProgramError& err) {
     fail_for(name, err, "normalized values");
   }
+}
+
+// A marker keeps its value; every other value is converted, and the result
+// checked, in every lane.
+SpiderLanes in_ppm(const SpiderLanes& values) {
+  SpiderLanes v;
+  for (int k = 0; k < kElements; ++k) {
+    const float to_ppm = kTable[k].to_ppm;
+    const Lanes x = values[k];
+    v[k] = to_ppm == 0.0f ? x : checked::finite(elements::marker_lanes(x) ? x : x * to_ppm, kConvertLine);
+  }
+  return v;
+}
+
+SpiderLanes normalize(const SpiderLanes& ppm) {
+  return elements::normalize(ppm, kNormalizationFactors, kNormalizeLine);
 }
 
 }  // namespace tessera::spider

@@ -48,9 +48,19 @@ inline constexpr int kLogAxisLine = 6170;
 // not analysed) stays the marker it is: it is no abundance in ppm either.
 SpiderValues extract(const CurrentAnalysis& a);
 
+// extract() of values already bound in table order (value k that of element
+// k's label); `name` is the analysis a failure names.
+SpiderValues in_ppm(const SpiderValues& values, std::string_view name);
+
 // value(k) * factor(k) for every element; `name` is the analysis a failure
 // names.
 SpiderValues normalize(const SpiderValues& ppm, std::string_view name);
+
+// in_ppm() and normalize() on Lanes, one analysis per lane: a failure in any
+// lane fails the whole value, naming no analysis.
+using SpiderLanes = std::array<Lanes, kElements>;
+SpiderLanes in_ppm(const SpiderLanes& values);
+SpiderLanes normalize(const SpiderLanes& ppm);
 
 // The x pixel of element k.
 inline float element_x(int k) { return 100.0f + 25.0f * static_cast<float>(k); }

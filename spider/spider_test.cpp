@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <tuple>
 
 #include "core/analysis.h"
 #include "core/mbf.h"
@@ -92,6 +95,44 @@ TEST(SpiderFailures, OverflowNamesTheAnalysisAndNothingIsInfinite) {
   EXPECT_EQ(e.code, error::kOverflow);
   EXPECT_EQ(e.line, kNormalizeLine);
   EXPECT_EQ(e.detail, "analysis BIG TA: normalized values: overflow");
+}
+
+// Analyses side by side give, lane by lane, the singles each gives alone,
+// markers kept as they are; a lane that overflows fails the whole value.
+TEST(Spider, LanesAreTheAnalysesAlone) {
+  const float lane_values[kLanes][3] = {
+      {2.5f, 0.31f, 1.2f}, {kBelowDetection, kNotAnalysed, 0.0f}, {-1.5f, 0.0f, 40.0f}, {1e-29f, 3.0f, -0.0f}};
+  std::array<SpiderValues, kLanes> alone{};
+  SpiderLanes side_by_side{};
+  for (int l = 0; l < kLanes; ++l) {
+    for (int k = 0; k < kElements; ++k) alone[l][k] = lane_values[l][k % 3] * static_cast<float>(k + 1);
+    alone[l][K] = lane_values[l][0];
+    alone[l][P] = lane_values[l][1];
+    alone[l][Ti] = lane_values[l][2];
+    for (int k = 0; k < kElements; ++k) side_by_side[k][l] = alone[l][k];
+  }
+  const SpiderLanes ppm = in_ppm(side_by_side);
+  const SpiderLanes normalized = normalize(ppm);
+  for (int l = 0; l < kLanes; ++l) {
+    const SpiderValues one = in_ppm(alone[l], "ROCK");
+    const SpiderValues n = normalize(one, "ROCK");
+    for (int k = 0; k < kElements; ++k) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(ppm[k][l]), std::bit_cast<std::uint32_t>(one[k])) << l << " " << k;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(normalized[k][l]), std::bit_cast<std::uint32_t>(n[k])) << l << " " << k;
+    }
+  }
+  EXPECT_EQ(ppm[K][1], kBelowDetection);
+  for (const auto& [element, value, line] : {std::tuple{K, 3e38f, kConvertLine}, std::tuple{Ta, 3e38f, kNormalizeLine}}) {
+    SpiderLanes big = side_by_side;
+    big[element][2] = value;
+    try {
+      normalize(in_ppm(big));
+      FAIL() << "an overflow in one lane fails the value";
+    } catch (const ProgramError& e) {
+      EXPECT_EQ(e.code, 6);
+      EXPECT_EQ(e.line, line);
+    }
+  }
 }
 
 }  // namespace

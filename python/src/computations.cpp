@@ -46,9 +46,12 @@ std::string label_of_template(std::string_view tmpl) {
   return t.substr(0, t.find(' '));
 }
 
-template <class Array>
-std::array<float, std::tuple_size_v<Array>> take(const float* in) {
-  std::array<float, std::tuple_size_v<Array>> a{};
+// The first values of a row (float) or of a group of rows side by side
+// (Lanes) as the array a computation takes.
+template <class Array, class V>
+Array take(const V* in) {
+  Array a;  // every value written below
+  static_assert(std::is_trivially_default_constructible_v<Array>);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = in[i];
   return a;
 }
@@ -416,15 +419,25 @@ py::dict ree_rows(const py::sequence& columns, std::int64_t n, const std::vector
   rareearth::NormalizationFactors f{};
   std::copy(factors.begin(), factors.end(), f.begin());
   const Columns in(columns, n);
-  return run_rows(in, rareearth::kElements + 2, 0, names, jobs, [&f](const float* v, const RowOut& out, std::string_view) {
-           const rareearth::ReeValues values = take<rareearth::ReeValues>(v);
-           const float sum = rareearth::sum_ree(values);
-           const rareearth::ReeValues normalized = rareearth::normalize(values, f);
-           const float ratio = rareearth::la_lu(values, normalized).value_or(kNaN);
-           for (int i = 0; i < rareearth::kElements; ++i) out.figure(i) = normalized[i];
-           out.figure(rareearth::kElements) = sum;
-           out.figure(rareearth::kElements + 1) = ratio;
-         })
+  auto put = [](const auto& normalized, const auto& sum, const auto& ratio, const auto& out) {
+    for (int i = 0; i < rareearth::kElements; ++i) out.figure(i, normalized[i]);
+    out.figure(rareearth::kElements, sum);
+    out.figure(rareearth::kElements + 1, ratio);
+  };
+  return run_rows(
+             in, rareearth::kElements + 2, 0, names, jobs,
+             [&](const float* v, const RowOut& out, std::string_view) {
+               const rareearth::ReeValues values = take<rareearth::ReeValues>(v);
+               const float sum = rareearth::sum_ree(values);
+               const rareearth::ReeValues normalized = rareearth::normalize(values, f);
+               put(normalized, sum, rareearth::la_lu(values, normalized).value_or(kNaN), out);
+             },
+             [&](const Lanes* v, const LanesOut& out) {
+               const rareearth::ReeLanes values = take<rareearth::ReeLanes>(v);
+               const Lanes sum = rareearth::sum_ree(values);
+               const rareearth::ReeLanes normalized = rareearth::normalize(values, f);
+               put(normalized, sum, rareearth::la_lu(values, normalized), out);
+             })
       .as_dict();
 }
 
@@ -450,34 +463,30 @@ py::dict mineral_matrix_rows(const py::sequence& columns, std::int64_t n, const 
 
 // ---- Multi-element (spider) patterns -----------------------------------------
 
-const std::vector<std::string_view>& spider_labels() {
-  static const std::vector<std::string_view> labels = [] {
-    std::vector<std::string_view> l;
-    for (const spider::SpiderElement& e : spider::kTable) l.push_back(e.label);
-    return l;
-  }();
-  return labels;
-}
-
 py::dict spider_table() {
   std::vector<std::string> in, out;
   for (const spider::SpiderElement& e : spider::kTable) in.push_back(trimmed(e.label));
   for (const spider::SpiderElement& e : spider::kTable) out.emplace_back(e.symbol);
-  for (const spider::SpiderElement& e : spider::kTable) out.push_back(std::string(e.symbol) + "_ppm");
   return describe(in, out);
 }
 
-py::dict spider_rows(const py::sequence& columns, std::int64_t n, const py::object& names, int jobs) {
+// The 19 normalized values, or with `ppm` the 19 values in ppm; either way
+// a row fails where the program would fail on it.
+py::dict spider_rows(const py::sequence& columns, std::int64_t n, bool ppm, const py::object& names, int jobs) {
   const Columns in(columns, n);
-  const std::vector<std::string_view>& labels = spider_labels();
-  return run_rows(in, 2 * spider::kElements, 0, names, jobs, [&labels](const float* v, const RowOut& out, std::string_view name) {
-           const spider::SpiderValues ppm = spider::extract(analysis_of(labels, v, name));
-           const spider::SpiderValues normalized = spider::normalize(ppm, name);
-           for (int k = 0; k < spider::kElements; ++k) {
-             out.figure(k) = normalized[k];
-             out.figure(spider::kElements + k) = ppm[k];
-           }
-         })
+  auto put = [ppm](const auto& in_ppm, const auto& normalized, const auto& out) {
+    for (int k = 0; k < spider::kElements; ++k) out.figure(k, ppm ? in_ppm[k] : normalized[k]);
+  };
+  return run_rows(
+             in, spider::kElements, 0, names, jobs,
+             [&](const float* v, const RowOut& out, std::string_view name) {
+               const spider::SpiderValues values = spider::in_ppm(take<spider::SpiderValues>(v), name);
+               put(values, spider::normalize(values, name), out);
+             },
+             [&](const Lanes* v, const LanesOut& out) {
+               const spider::SpiderLanes values = spider::in_ppm(take<spider::SpiderLanes>(v));
+               put(values, spider::normalize(values), out);
+             })
       .as_dict();
 }
 
@@ -537,25 +546,40 @@ std::vector<float> reference_factors(const std::string& set_name) {
 
 // Quantities: the nineteen labels of the multi-element program, then the
 // labels of the other elements (reference_table()["inputs"]); `factors` are
-// multipliers in the order of the reference elements.
+// multipliers in the order of the reference elements, and the figures are
+// the normalized values of the elements `shown` (positions in that order).
+// Every element counts for whether a row fails, shown or not.
 py::dict reference_rows(const py::sequence& columns, std::int64_t n, const std::vector<float>& factors,
-                        const py::object& names, int jobs) {
+                        const std::vector<int>& shown, const py::object& names, int jobs) {
   if (factors.size() != elements::kReferenceElements) throw py::value_error("one factor per reference element is needed");
+  for (int i : shown)
+    if (i < 0 || i >= elements::kReferenceElements) throw py::value_error("no reference element " + std::to_string(i));
   elements::ReferenceValues f{};
   std::copy(factors.begin(), factors.end(), f.begin());
   const Columns in(columns, n);
   const auto sources = reference_sources();
-  const std::vector<std::string_view>& labels = spider_labels();
-  return run_rows(in, elements::kReferenceElements, 0, names, jobs,
-                  [&](const float* v, const RowOut& out, std::string_view name) {
-                    const spider::SpiderValues ppm = spider::extract(analysis_of(labels, v, name));
-                    elements::ReferenceValues values{};
-                    int other = spider::kElements;
-                    for (int i = 0; i < elements::kReferenceElements; ++i)
-                      values[i] = sources[i].spider >= 0 ? ppm[sources[i].spider] : v[other++];
-                    const elements::ReferenceValues normalized = elements::normalize(values, f, spider::kNormalizeLine);
-                    for (int i = 0; i < elements::kReferenceElements; ++i) out.figure(i) = normalized[i];
-                  })
+  // The reference elements' values from the multi-element program's values
+  // in ppm and the quantities after its nineteen.
+  auto values_of = [&sources](const auto& ppm, const auto* v) {
+    std::array<std::remove_cvref_t<decltype(ppm[0])>, elements::kReferenceElements> values;  // all written below
+    int other = spider::kElements;
+    for (int i = 0; i < elements::kReferenceElements; ++i)
+      values[i] = sources[i].spider >= 0 ? ppm[sources[i].spider] : v[other++];
+    return values;
+  };
+  auto put = [&shown](const auto& normalized, const auto& out) {
+    for (std::size_t j = 0; j < shown.size(); ++j) out.figure(static_cast<int>(j), normalized[shown[j]]);
+  };
+  return run_rows(
+             in, static_cast<int>(shown.size()), 0, names, jobs,
+             [&](const float* v, const RowOut& out, std::string_view name) {
+               const spider::SpiderValues ppm = spider::in_ppm(take<spider::SpiderValues>(v), name);
+               put(elements::normalize(values_of(ppm, v), f, spider::kNormalizeLine), out);
+             },
+             [&](const Lanes* v, const LanesOut& out) {
+               const spider::SpiderLanes ppm = spider::in_ppm(take<spider::SpiderLanes>(v));
+               put(elements::normalize(values_of(ppm, v), f, spider::kNormalizeLine), out);
+             })
       .as_dict();
 }
 

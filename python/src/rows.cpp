@@ -1,6 +1,11 @@
 #include "python/src/rows.h"
 
 #include <pybind11/stl.h>
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
 
 namespace tessera::python {
 
@@ -44,6 +49,102 @@ py::dict Outcome::as_dict() const {
   d["failure"] = failure;
   d["reasons"] = reasons;
   return d;
+}
+
+namespace {
+
+template <class Code>
+py::array widened(const std::int8_t* flags, std::int64_t n, const std::vector<std::int32_t>& failed) {
+  py::array_t<Code> a(static_cast<py::ssize_t>(n));
+  Code* out = a.mutable_data();
+  std::size_t next = 0;
+  for (std::int64_t i = 0; i < n; ++i) out[i] = flags[i] < 0 ? Code(-1) : static_cast<Code>(failed[next++]);
+  return a;
+}
+
+}  // namespace
+
+py::array codes_of(py::array_t<std::int8_t>& flags, const std::vector<std::int32_t>& failed, std::int64_t reasons) {
+  const std::int64_t n = flags.size();
+  std::int8_t* f = flags.mutable_data();
+  if (failed.empty()) return flags;
+  if (reasons < std::numeric_limits<std::int8_t>::max()) {
+    std::size_t next = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+      if (f[i] >= 0) f[i] = static_cast<std::int8_t>(failed[next++]);
+    return flags;
+  }
+  if (reasons < std::numeric_limits<std::int16_t>::max()) return widened<std::int16_t>(f, n, failed);
+  return widened<std::int32_t>(f, n, failed);
+}
+
+namespace {
+
+// The domain under which tracemalloc shows the mapped arrays.
+constexpr unsigned kTraceDomain = 0x7e55;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+struct Mapping {
+  void* data;
+  std::size_t bytes;
+};
+
+// tracemalloc's Track and Untrack, looked up by their C names (some Python
+// headers declare them without C linkage).
+using TrackFunction = int (*)(unsigned, std::uintptr_t, std::size_t);
+using UntrackFunction = int (*)(unsigned, std::uintptr_t);
+
+void track(void* data, std::size_t bytes) {
+  static const auto f = reinterpret_cast<TrackFunction>(dlsym(RTLD_DEFAULT, "PyTraceMalloc_Track"));
+  if (f) f(kTraceDomain, reinterpret_cast<std::uintptr_t>(data), bytes);
+}
+
+void untrack(void* data) {
+  static const auto f = reinterpret_cast<UntrackFunction>(dlsym(RTLD_DEFAULT, "PyTraceMalloc_Untrack"));
+  if (f) f(kTraceDomain, reinterpret_cast<std::uintptr_t>(data));
+}
+
+}  // namespace
+
+py::array_t<float> plain_array(int columns, std::int64_t rows) {
+  const std::size_t bytes =
+      (static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1) * sizeof(float);
+  void* data = nullptr;
+  py::capsule owner;
+  // From 4 MiB on, as numpy: below, a huge page's zeroing costs about what
+  // the faults it saves do, and the rounding up to whole huge pages would
+  // take more memory than it is worth.
+  if (bytes >= 2 * kHugePage) {
+    // A whole number of huge pages, the first on a huge-page boundary.
+    const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      char* start = static_cast<char*>(p);
+      char* aligned = start + (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+      if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+      const std::size_t kept = mapped - static_cast<std::size_t>(aligned - start);
+      const std::size_t used = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+      if (kept > used) munmap(aligned + used, kept - used);
+#ifdef MADV_HUGEPAGE
+      madvise(aligned, used, MADV_HUGEPAGE);
+#endif
+      data = aligned;
+      track(data, used);
+      owner = py::capsule(new Mapping{data, used}, [](void* m) {
+        const Mapping* mapping = static_cast<const Mapping*>(m);
+        untrack(mapping->data);
+        munmap(mapping->data, mapping->bytes);
+        delete mapping;
+      });
+    }
+  }
+  if (!data) {
+    data = PyMem_RawCalloc(bytes / sizeof(float), sizeof(float));
+    if (!data) throw std::bad_alloc();
+    owner = py::capsule(data, [](void* p) { PyMem_RawFree(p); });
+  }
+  return py::array_t<float>({static_cast<py::ssize_t>(columns), static_cast<py::ssize_t>(rows)},
+                            static_cast<float*>(data), owner);
 }
 
 int threads_for(std::int64_t rows, int jobs) {

@@ -108,11 +108,12 @@ std::string reason_of(const ProgramError& e);
 
 // Results of a run: `figures` float columns of n rows (NaN in failed rows),
 // `counts` int32 columns (0 in failed rows), and per row the index of its
-// reason in `reasons` (-1 for a row that was computed).
+// reason in `reasons` (-1 for a row that was computed), in the smallest
+// integer type a categorical of the reasons keeps its codes in.
 struct Outcome {
   py::array_t<float> figures;
   py::array_t<std::int32_t> counts;
-  py::array_t<std::int32_t> failure;
+  py::array failure;
   std::vector<std::string> reasons;
 
   py::dict as_dict() const;
@@ -123,21 +124,15 @@ struct Outcome {
 inline constexpr std::int64_t kMinChunk = 16384;
 int threads_for(std::int64_t rows, int jobs);
 
-// A float array of `columns` by `rows`, all 0, from Python's raw allocator
-// (plain calloc, seen by tracemalloc).  numpy asks the kernel for huge pages
-// for large arrays, and a fresh huge page can stall on compaction for longer
-// than the whole computation takes.  A large block comes straight from the
-// kernel, zeroed as each page is first touched: a figure that stays 0 in
-// every row (the cation of an oxide the input lacks) need not be written at
-// all, and its pages are never faulted in.
-inline py::array_t<float> plain_array(int columns, std::int64_t rows) {
-  const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1;
-  void* data = PyMem_RawCalloc(count, sizeof(float));
-  if (!data) throw std::bad_alloc();
-  py::capsule owner(data, [](void* p) { PyMem_RawFree(p); });
-  return py::array_t<float>({static_cast<py::ssize_t>(columns), static_cast<py::ssize_t>(rows)},
-                            static_cast<float*>(data), owner);
-}
+// A float array of `columns` by `rows`, all 0, its pages zeroed by the
+// kernel as each is first touched: a figure that stays 0 in every row (the
+// cation of an oxide the input lacks) need not be written at all, and its
+// pages are never faulted in.  An array of 4 MiB or more is mapped on its
+// own, in whole huge pages, and asks for them, as numpy does for its large
+// arrays: a fresh page costs a fault, and faulting each 4 KiB instead of
+// each 2 MiB was most of the time a computation over fresh memory took.
+// Python's tracemalloc sees it.
+py::array_t<float> plain_array(int columns, std::int64_t rows);
 
 // Where one row writes its figures: figure j at figure(j), count j at count(j).
 class RowOut {
@@ -145,6 +140,7 @@ class RowOut {
   RowOut(float* figures, std::int32_t* counts, std::int64_t rows, std::int64_t row)
       : figures_(figures), counts_(counts), rows_(rows), row_(row) {}
   float& figure(int j) const { return figures_[j * rows_ + row_]; }
+  void figure(int j, float x) const { figure(j) = x; }
   // Figure j unless it is +0, which the zeroed array already holds.
   void figure_unless_zero(int j, float x) const {
     if (std::bit_cast<std::uint32_t>(x) != 0) figure(j) = x;
@@ -176,6 +172,12 @@ class LanesOut {
   std::int64_t rows_, row_;
 };
 
+// The codes of the reasons from `flags` (-1 for a computed row, 0 for a
+// failed one) and the codes of the failed rows in row order: int8 while the
+// reasons are fewer than 127, as a categorical keeps its codes; `flags`
+// itself when no row failed.
+py::array codes_of(py::array_t<std::int8_t>& flags, const std::vector<std::int32_t>& failed, std::int64_t reasons);
+
 // Runs `kernel(inputs, out, name)` for every row: `inputs` points at the
 // row's gathered quantities, `name` is "" on the threads and the row's
 // sample name when a failed row is computed again.  `names` gives the name
@@ -191,10 +193,11 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
   Outcome o;
   o.figures = plain_array(figures, n);
   o.counts = py::array_t<std::int32_t>({static_cast<py::ssize_t>(counts), static_cast<py::ssize_t>(n)});
-  o.failure = py::array_t<std::int32_t>(static_cast<py::ssize_t>(n));
+  // Per row -1 (computed) or 0 (failed), until the reasons are known.
+  py::array_t<std::int8_t> flags(static_cast<py::ssize_t>(n));
   float* f = o.figures.mutable_data();
   std::int32_t* c = o.counts.mutable_data();
-  std::int32_t* failed = o.failure.mutable_data();
+  std::int8_t* failed = flags.mutable_data();
   const float nan = std::numeric_limits<float>::quiet_NaN();
 
   auto run_row = [&](std::int64_t i, const float* values, std::string_view name) {
@@ -267,9 +270,11 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
 
   // The failed rows again, with their names, for the reasons.
   std::map<std::string, int> index;
+  std::vector<std::int32_t> codes;  // of the failed rows, in row order
   std::vector<float> buffer(in.size() + 1);
-  for (std::int64_t i = 0; i < n; ++i) {
-    if (failed[i] < 0) continue;
+  for (const std::int8_t* p = failed;
+       p < failed + n && (p = static_cast<const std::int8_t*>(std::memchr(p, 0, failed + n - p))); ++p) {
+    const std::int64_t i = p - failed;
     const std::string name = names.is_none() ? std::string() : py::str(names(i)).cast<std::string>();
     std::string reason = "the computation failed";
     in.gather(i, buffer.data());
@@ -282,8 +287,9 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
     for (int j = 0; j < counts; ++j) c[j * n + i] = 0;
     auto [it, added] = index.emplace(reason, static_cast<int>(o.reasons.size()));
     if (added) o.reasons.push_back(reason);
-    failed[i] = it->second;
+    codes.push_back(it->second);
   }
+  o.failure = codes_of(flags, codes, static_cast<std::int64_t>(o.reasons.size()));
   return o;
 }
 

@@ -9,6 +9,7 @@ detection or not analysed (``attrs["markers"]``, see :func:`tessera.markers`)
 reach the computation as the marker values the data files hold.
 """
 
+import functools
 from collections.abc import Mapping
 
 import numpy as np
@@ -86,36 +87,78 @@ def label_of(column):
     return str(column).strip()
 
 
+def resolve(columns):
+    """The position of the column that gives each label (the last column that
+    carries it), over the frame's columns under the suite's names (the
+    column-name rule has mapped them): the one place where a frame's columns
+    become the labels the computations bind, once per call."""
+    return {label_of(c): j for j, c in enumerate(columns)}
+
+
+def column_values(frame, position):
+    """The values of the frame's column at `position` as the frame keeps them
+    (a view of its block, or its extension array), not copied."""
+    get = getattr(frame, "_get_column_array", None)
+    if get is not None:
+        return get(position)
+    return frame.iloc[:, position].array
+
+
+class Markers:
+    """The marker codes of a frame's columns (``attrs["markers"]``), matched to
+    them once: the n-th column of a label takes the n-th marker column of
+    that label."""
+
+    def __init__(self, frame):
+        markers = frame.attrs.get("markers") if isinstance(frame, pd.DataFrame) else None
+        self._markers = None
+        if not isinstance(markers, pd.DataFrame) or markers.empty:
+            return
+        if not (markers.index.equals(frame.index) or (markers.index.is_unique and frame.index.is_unique)):
+            return
+        self._markers = markers
+        self._reindex = not markers.index.equals(frame.index)
+        self._index = frame.index
+        self._labels = [label_of(c) for c in frame.columns]
+        self._same = {}
+        for k, c in enumerate(markers.columns):
+            self._same.setdefault(label_of(c), []).append(k)
+
+    def at(self, position):
+        """The marker codes (int8 per row) of the column at `position`, or None."""
+        if self._markers is None:
+            return None
+        label = self._labels[position]
+        occurrence = self._labels[:position].count(label)
+        same = self._same.get(label, ())
+        if occurrence >= len(same):
+            return None
+        if self._reindex:
+            values = self._markers.iloc[:, same[occurrence]].reindex(self._index).fillna(0).to_numpy()
+        else:
+            values = np.asarray(column_values(self._markers, same[occurrence]))
+        values = values.astype(np.int8, copy=False)
+        return values if values.any() else None
+
+
 def aligned_markers(frame, position):
     """The marker codes (int8 per row) of the frame's column at `position`, or None."""
-    markers = frame.attrs.get("markers") if isinstance(frame, pd.DataFrame) else None
-    if not isinstance(markers, pd.DataFrame) or markers.empty:
-        return None
-    label = label_of(frame.columns[position])
-    occurrence = sum(1 for c in frame.columns[:position] if label_of(c) == label)
-    same = [k for k, c in enumerate(markers.columns) if label_of(c) == label]
-    if occurrence >= len(same):
-        return None
-    codes = markers.iloc[:, same[occurrence]]
-    if codes.index.equals(frame.index):
-        values = codes.to_numpy()
-    elif codes.index.is_unique and frame.index.is_unique:
-        values = codes.reindex(frame.index).fillna(0).to_numpy()
-    else:
-        return None
-    values = values.astype(np.int8, copy=False)
-    return values if values.any() else None
+    return Markers(frame).at(position)
 
 
 def as_numbers(values, what):
     """A column as float32 or float64 without copying where it already is one."""
+    if type(values) is np.ndarray and values.ndim == 1 and values.dtype in (np.float32, np.float64):
+        return values
     if isinstance(values, pd.Series):
+        values = values.array
+    if isinstance(values, pd.api.extensions.ExtensionArray):
         if isinstance(values.dtype, pd.api.extensions.ExtensionDtype):
             try:
                 return values.to_numpy(dtype=np.float64, na_value=np.nan)
             except (TypeError, ValueError):
                 raise ValueError(f"column {what!r} does not hold numbers") from None
-        values = values.to_numpy()
+        values = np.asarray(values)
     array = np.asarray(values)
     if array.ndim != 1:
         raise ValueError(f"column {what!r} is not one value per row")
@@ -140,9 +183,11 @@ class Rows:
             self.frame = data
             self.index = data.index
             self.count = len(data)
-            #: the suite's name of each column (its label, or record/code/sample)
+            #: the suite's name of each column (its label, or record/code/sample),
+            #: by the column-name rule, once per frame
             self.labels = columns.names(data.columns, columns.known_labels(data), lenient=True)
-            self._by_label = {name: j for j, name in enumerate(self.labels)}
+            self._by_label = resolve(self.labels)
+            self._markers = Markers(data)
         elif isinstance(data, Mapping):
             self.frame = None
             keys = list(data.keys())
@@ -168,13 +213,15 @@ class Rows:
                 return None
             return as_numbers(np.atleast_1d(self._arrays[label]), label)
         position = self._by_label.get(label)
-        return None if position is None else self.column_at(position)
+        return None if position is None else self.column_at(position, label)
 
-    def column_at(self, position):
-        """The values of the frame's column at `position`, markers as marker values."""
-        label = label_of(self.frame.columns[position])
-        values = as_numbers(self.frame.iloc[:, position], label)
-        codes = aligned_markers(self.frame, position)
+    def column_at(self, position, label=None):
+        """The values of the frame's column at `position` (whose label is
+        `label`), markers as marker values."""
+        if label is None:
+            label = self.labels[position]
+        values = as_numbers(column_values(self.frame, position), label)
+        codes = self._markers.at(position)
         if codes is not None:
             values = values.astype(np.float32, copy=True)
             for code, marker in MARKER_VALUE.items():
@@ -185,7 +232,7 @@ class Rows:
         """The marker codes of the column with this label, or None."""
         if self.frame is None or label not in self._by_label:
             return None
-        return aligned_markers(self.frame, self._by_label[label])
+        return self._markers.at(self._by_label[label])
 
     def columns(self, labels):
         return [self.column(label) for label in labels]
@@ -194,15 +241,16 @@ class Rows:
         """What gives row i's sample name, for the reasons of failed rows
         (asked only for those)."""
         if self.frame is not None and "sample" in self._by_label:
-            samples = self.frame.iloc[:, self._by_label["sample"]]
-            return lambda i: str(samples.iloc[i]).rstrip()
+            samples = column_values(self.frame, self._by_label["sample"])
+            return lambda i: str(samples[i]).rstrip()
         return lambda i: f"row {self.index[i]}"
 
     def ids(self):
-        """The identifying columns to carry into a result."""
+        """The identifying columns to carry into a result, as the frame keeps
+        them (not copied)."""
         if self.frame is None:
             return {}
-        return {c: self.frame.iloc[:, self._by_label[c]].to_numpy() for c in ID_COLUMNS if c in self._by_label}
+        return {c: column_values(self.frame, self._by_label[c]) for c in ID_COLUMNS if c in self._by_label}
 
     def row_label(self, i):
         label = f"row {self.index[i]}"
@@ -211,22 +259,86 @@ class Rows:
         return label
 
 
+try:
+    from pandas.core.internals import BlockManager
+    from pandas.core.internals.api import make_block
+except ImportError:  # another pandas: frames are put together the public way
+    BlockManager = make_block = None
+
+
+def frame_of(index, parts):
+    """A DataFrame of `parts`, none of them copied: (name, values) with values
+    a 1-D array or extension array, or (list of names, 2-D array of one row
+    per name) for a block of columns of one type."""
+    if make_block is not None:
+        try:
+            return _frame_of_blocks(index, parts)
+        except (TypeError, ValueError, AssertionError):
+            pass  # a kind of column the blocks below do not take as it is
+    columns = {}
+    for name, values in parts:
+        if isinstance(name, list):
+            columns.update(zip(name, values))
+        else:
+            columns[name] = values
+    return pd.DataFrame(columns, index=index, copy=False)
+
+
+@functools.lru_cache(maxsize=256)
+def _columns(names):
+    """The column index of these names, made once (each frame gets a copy)."""
+    return pd.Index(list(names))
+
+
+def _frame_of_blocks(index, parts):
+    blocks, names = [], []
+    for name, values in parts:
+        start = len(names)
+        if isinstance(name, list):
+            names.extend(name)
+            blocks.append(make_block(values, placement=slice(start, len(names)), ndim=2))
+            continue
+        names.append(name)
+        if isinstance(values, np.ndarray):
+            if values.dtype.kind in "mM":
+                raise TypeError("dates and times go the public way")
+            blocks.append(make_block(values.reshape(1, -1), placement=slice(start, start + 1), ndim=2))
+        else:
+            blocks.append(make_block(values, placement=slice(start, start + 1), ndim=2))
+    if any(b.shape[-1] != len(index) for b in blocks):
+        raise ValueError("a column of another length")
+    manager = BlockManager(blocks, [_columns(tuple(names)).copy(), index], verify_integrity=False)
+    from_manager = getattr(pd.DataFrame, "_from_mgr", None)
+    return from_manager(manager, axes=manager.axes) if from_manager else pd.DataFrame(manager)
+
+
+_NO_REASONS = pd.CategoricalDtype([])
+
+
+def reasons_of(outcome):
+    """The reason column: a categorical of the reasons over the codes the
+    computation gave (already in the type a categorical keeps)."""
+    reasons = outcome["reasons"]
+    dtype = pd.CategoricalDtype(reasons) if reasons else _NO_REASONS
+    return pd.Categorical.from_codes(outcome["failure"], dtype=dtype)
+
+
 def result(rows, outcome, figures, errors, counts=(), convert=None, attrs=None):
     """The DataFrame of a computation's outcome: the input's identifying
-    columns, the figures, converted count columns and the reason column."""
-    values = outcome["figures"]
-    frame = pd.DataFrame(values.T, index=rows.index, columns=list(figures), copy=False)
-    for position, (name, column) in enumerate(rows.ids().items()):
-        frame.insert(position, name, column)
+    columns, the figures, converted count columns and the reason column,
+    each written once and none copied."""
+    parts = list(rows.ids().items())
+    parts.append((list(figures), outcome["figures"]))
     for k, name in enumerate(counts):
         column = outcome["counts"][k]
-        frame[name] = convert[name](column) if convert and name in convert else column
+        parts.append((name, convert[name](column) if convert and name in convert else column))
+    parts.append((REASON, reasons_of(outcome)))
     failure = outcome["failure"]
     reasons = outcome["reasons"]
-    frame[REASON] = pd.Categorical.from_codes(failure, categories=reasons)
     if errors == "raise" and reasons:
         first = int(np.flatnonzero(failure >= 0)[0])
         raise AnalysisError(rows.row_label(first), reasons[failure[first]])
+    frame = frame_of(rows.index, parts)
     frame.attrs["columns"] = {}  # in the suite's names already
     if attrs:
         frame.attrs.update(attrs)

@@ -3,13 +3,14 @@
 Each function takes a DataFrame (one analysis per row; a Series is one
 analysis; a mapping of labels to arrays works too) and returns a DataFrame
 with the same index: the identifying columns of the input (record, code,
-sample), the figures the program prints, as the same single-precision values,
-and a ``reason`` column.  An analysis the program would stop on (a division
-by zero, a logarithm of 0, an overflow) gets NaN in every figure and its
-reason, in the error handler's words; with ``errors="raise"`` the first such
-row raises :class:`AnalysisError` instead.  A reason beside figures (the
-formula's iron split held at none or all of the iron) is a note on how they
-were computed, not a stop.
+sample: the input's own arrays, not copies), the figures the program prints,
+as the same single-precision values, and a ``reason`` column.  An analysis
+the program would stop on (a division by zero, a logarithm of 0, an
+overflow) gets NaN in every figure and its reason, in the error handler's
+words; with ``errors="raise"`` the first such row raises
+:class:`AnalysisError` instead.  A reason beside figures (the formula's iron
+split held at none or all of the iron) is a note on how they were computed,
+not a stop.
 
 The rows run in C++ without the GIL, split over ``n_jobs`` threads (None:
 every core, 1: this thread only).  The functions take and return plain
@@ -334,14 +335,10 @@ def _spider(data, values, errors, n_jobs):
     if values not in ("normalized", "ppm"):
         raise ValueError('values is "normalized" or "ppm"')
     rows = Rows(data)
-    outcome = _core.spider_rows(rows.columns(_SPIDER["inputs"]), rows.count, rows.names(), jobs(n_jobs))
-    frame = result(rows, outcome, _SPIDER["figures"], errors)
-    symbols = _SPIDER["figures"][:19]
-    if values == "normalized":
-        frame = frame.drop(columns=_SPIDER["figures"][19:])
-        frame.attrs["reference"] = "BUILTIN_MULTI"
-    else:
-        frame = frame.drop(columns=symbols).rename(columns=dict(zip(_SPIDER["figures"][19:], symbols)))
+    ppm = values == "ppm"
+    outcome = _core.spider_rows(rows.columns(_SPIDER["inputs"]), rows.count, ppm, rows.names(), jobs(n_jobs))
+    frame = result(rows, outcome, _SPIDER["figures"][:19], errors,
+                   attrs=None if ppm else {"reference": "BUILTIN_MULTI"})
     return rows, frame
 
 

@@ -64,10 +64,10 @@ def normalize(data, reference="CI_SM89", *, errors="coerce", n_jobs=None):
     else:
         raise ValueError(f"no reference set {reference!r}; tessera.references() lists them")
     rows = Rows(data)
-    outcome = _core.reference_rows(rows.columns(_TABLE["inputs"]), rows.count, factors, rows.names(), jobs(n_jobs))
-    frame = result(rows, outcome, _SYMBOLS, errors)
-    keep = [s for s, f in zip(_SYMBOLS, factors) if f and rows.has(_SOURCES[s])]
-    ids = [c for c in frame.columns if c in ("record", "code", "sample")]
-    out = _element_markers(rows, frame[ids + keep + ["reason"]].copy(), [(s, _SOURCES[s]) for s in keep])
+    shown = [k for k, (s, f) in enumerate(zip(_SYMBOLS, factors)) if f and rows.has(_SOURCES[s])]
+    keep = [_SYMBOLS[k] for k in shown]
+    outcome = _core.reference_rows(rows.columns(_TABLE["inputs"]), rows.count, factors, shown, rows.names(),
+                                   jobs(n_jobs))
+    out = _element_markers(rows, result(rows, outcome, keep, errors), [(s, _SOURCES[s]) for s in keep])
     out.attrs.update({"reference": reference, "reservoir": reservoir, "citation": citation})
     return out
