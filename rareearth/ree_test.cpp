@@ -47,11 +47,11 @@ TEST(Normalization, DefaultFactorsEnteredReciprocalsAndLaLu) {
   EXPECT_EQ(f[0], 1.0f / 0.31f);
   EXPECT_EQ(f[1], 0);
   EXPECT_EQ(f[2], -2);
-  n = normalize({10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, f);
+  n = normalize(ReeValues{10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, f);
   EXPECT_EQ(n[1], 0);
   EXPECT_EQ(n[2], -20);
   EXPECT_EQ(la_lu({10, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, n), n[0] / n[12]);
-  EXPECT_EQ(sum_ree({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), 91);
+  EXPECT_EQ(sum_ree(ReeValues{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), 91);
   // A normalized Lu of 0 is a division by zero, not an infinite ratio.
   const ReeValues no_lu{10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(error_of([&] { la_lu(no_lu, normalize(no_lu, kDefaultFactors)); }), error::kDivisionByZero);
