@@ -10,7 +10,9 @@ import pytest
 import tessera
 from conftest import SAMPLES
 
-SHARED = pathlib.Path("/work/shared/data/reference-sets.md")
+# The shared notes on the reference sets, in the shared/ folder beside the
+# checkout.
+SHARED = pathlib.Path(__file__).resolve().parents[3] / "shared" / "data" / "reference-sets.md"
 
 
 def published():
