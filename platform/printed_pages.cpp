@@ -212,16 +212,14 @@ std::string stream(std::string dictionary, std::string_view data, bool compress 
   return "<<" + dictionary + " >>\nstream\n" + body + "\nendstream";
 }
 
-// UTF-8 as its characters.
+// UTF-8 as its characters (the runs are made by append_utf8, so every
+// sequence is well formed; a byte that starts none would be its own).
 std::vector<char32_t> characters_of(std::string_view utf8) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = c << 6 | (utf8[i + k] & 0x3F);
-    out.push_back(c);
-    i += static_cast<std::size_t>(extra) + 1;
+    const auto [c, n] = utf8_at(utf8, i);
+    out.push_back(n == 0 ? static_cast<unsigned char>(utf8[i]) : c);
+    i += n == 0 ? 1 : n;
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/cp437.h"
 
 namespace tessera::python {
@@ -26,24 +27,6 @@ inline std::vector<std::string> texts_of(const std::vector<std::string>& all) {
   std::vector<std::string> out;
   for (const std::string& s : all) out.push_back(text_of(s));
   return out;
-}
-
-// The code point of the UTF-8 sequence at s[i] and its length, or length 0
-// where no well-formed sequence starts.
-inline std::pair<char32_t, std::size_t> utf8_at(std::string_view s, std::size_t i) {
-  const unsigned char b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return {b, 1};
-  const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return {0, 0};
-  char32_t c = b & (0x3F >> (n - 1));
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (t & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return {0, 0};
-  return {c, n};
 }
 
 // The code page 437 bytes of a text from Python; the first character that
