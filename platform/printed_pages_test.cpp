@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 
+#include "core/failure.h"
 #include "platform/printer_port.h"
+#include "tests/harness.h"
 #include "tests/vector_check.h"
 
 namespace tessera {
@@ -112,6 +116,25 @@ TEST_F(PdfPrinter, EveryFormFeedAndTheEndMakeThePdfAndALaterRunAddsItsPages) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 2);
+}
+
+TEST_F(PdfPrinter, APrinterFileThatIsNoFileOrTooLongIsRefusedUnread) {
+  // A pipe, a device and a sparse file just past the bound: each refused as
+  // damage before a byte is read, no PDF made, whether new or to be updated.
+  const std::string fifo = (dir_ / "FIFO").string(), zero = (dir_ / "ZERO").string(), big = (dir_ / "BIG").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kMaxPrinterFileBytes) + 1), 0);
+  ::close(fd);
+  const std::string pdf = (dir_ / "OUT.pdf").string();
+  for (const std::string& printed : {fifo, zero, big})
+    for (bool anew : {true, false}) {
+      const auto e = testing::failure_of([&] { write_pages_pdf(printed, pdf, anew); });
+      ASSERT_TRUE(e) << printed;
+      EXPECT_EQ(e->code, error::kInputPastEnd) << printed;
+      EXPECT_FALSE(std::filesystem::exists(pdf)) << printed;
+    }
 }
 
 TEST_F(PdfPrinter, EachUpdateAddsItsPagesInPlaceAsTheWholeFileWouldMakeThem) {
