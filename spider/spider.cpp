@@ -81,15 +81,13 @@ SpiderValues normalize(const SpiderValues& ppm, std::string_view name) {
   }
 }
 
-// A marker keeps its value; every other value is converted, and the result
-// checked, in every lane.
+// A marker keeps its value; every other value is converted, and the results
+// checked together, in every lane.
 SpiderLanes in_ppm(const SpiderLanes& values) {
   SpiderLanes v;
-  for (int k = 0; k < kElements; ++k) {
-    const float to_ppm = kTable[k].to_ppm;
-    const Lanes x = values[k];
-    v[k] = to_ppm == 0.0f ? x : checked::finite(elements::marker_lanes(x) ? x : x * to_ppm, kConvertLine);
-  }
+  LaneMask finite = ~LaneMask{};
+  for (int k = 0; k < kElements; ++k) v[k] = in_ppm(k, values[k], finite);
+  elements::check_finite(finite, kConvertLine);
   return v;
 }
 

@@ -62,6 +62,18 @@ using SpiderLanes = std::array<Lanes, kElements>;
 SpiderLanes in_ppm(const SpiderLanes& values);
 SpiderLanes normalize(const SpiderLanes& ppm);
 
+// Element k of in_ppm() on Lanes, the check of its conversion left to the
+// caller: a lane whose conversion overflowed is cleared in `finite`.  With
+// normalize() on its own element's factor, it lets a table of analyses run
+// element by element, one column at a time.
+inline Lanes in_ppm(int k, Lanes x, LaneMask& finite) {
+  const float to_ppm = kTable[static_cast<std::size_t>(k)].to_ppm;
+  if (to_ppm == 0.0f) return x;
+  const Lanes v = elements::marker_lanes(x) ? x : x * to_ppm;
+  elements::keep_finite(v, finite);
+  return v;
+}
+
 // The x pixel of element k.
 inline float element_x(int k) { return 100.0f + 25.0f * static_cast<float>(k); }
 

@@ -474,18 +474,22 @@ py::dict spider_table() {
 // a row fails where the program would fail on it.
 py::dict spider_rows(const py::sequence& columns, std::int64_t n, bool ppm, const py::object& names, int jobs) {
   const Columns in(columns, n);
-  auto put = [ppm](const auto& in_ppm, const auto& normalized, const auto& out) {
-    for (int k = 0; k < spider::kElements; ++k) out.figure(k, ppm ? in_ppm[k] : normalized[k]);
-  };
-  return run_rows(
-             in, spider::kElements, 0, names, jobs,
-             [&](const float* v, const RowOut& out, std::string_view name) {
-               const spider::SpiderValues values = spider::in_ppm(take<spider::SpiderValues>(v), name);
-               put(values, spider::normalize(values, name), out);
+  std::vector<int> source(spider::kElements);
+  for (int k = 0; k < spider::kElements; ++k) source[static_cast<std::size_t>(k)] = k;
+  return run_columns(
+             in, source, spider::kElements, names, jobs,
+             // Normalized in both forms: the values in ppm are those of
+             // analyses the program can draw.
+             [ppm](int k, Lanes x, LaneMask& finite) {
+               const Lanes v = spider::in_ppm(k, x, finite);
+               const Lanes n = elements::normalized(v, spider::kNormalizationFactors[static_cast<std::size_t>(k)], finite);
+               return ppm ? v : n;
              },
-             [&](const Lanes* v, const LanesOut& out) {
-               const spider::SpiderLanes values = spider::in_ppm(take<spider::SpiderLanes>(v));
-               put(values, spider::normalize(values), out);
+             [ppm](const float* v, const RowOut& out, std::string_view name) {
+               const spider::SpiderValues values = spider::in_ppm(take<spider::SpiderValues>(v), name);
+               const spider::SpiderValues normalized = spider::normalize(values, name);
+               for (int k = 0; k < spider::kElements; ++k)
+                 out.figure(k, (ppm ? values : normalized)[static_cast<std::size_t>(k)]);
              })
       .as_dict();
 }
@@ -558,27 +562,49 @@ py::dict reference_rows(const py::sequence& columns, std::int64_t n, const std::
   std::copy(factors.begin(), factors.end(), f.begin());
   const Columns in(columns, n);
   const auto sources = reference_sources();
-  // The reference elements' values from the multi-element program's values
-  // in ppm and the quantities after its nineteen.
-  auto values_of = [&sources](const auto& ppm, const auto* v) {
-    std::array<std::remove_cvref_t<decltype(ppm[0])>, elements::kReferenceElements> values;  // all written below
-    int other = spider::kElements;
-    for (int i = 0; i < elements::kReferenceElements; ++i)
-      values[i] = sources[i].spider >= 0 ? ppm[sources[i].spider] : v[other++];
-    return values;
-  };
-  auto put = [&shown](const auto& normalized, const auto& out) {
-    for (std::size_t j = 0; j < shown.size(); ++j) out.figure(static_cast<int>(j), normalized[shown[j]]);
-  };
-  return run_rows(
-             in, static_cast<int>(shown.size()), 0, names, jobs,
+  // Where each reference element's value comes from: the multi-element
+  // program's element (in ppm), or the quantity after its nineteen.
+  std::array<int, elements::kReferenceElements> quantity{};
+  for (int i = 0, other = spider::kElements; i < elements::kReferenceElements; ++i)
+    quantity[static_cast<std::size_t>(i)] = sources[static_cast<std::size_t>(i)].spider >= 0
+                                                ? sources[static_cast<std::size_t>(i)].spider
+                                                : other++;
+  // The shown elements, then those the rows check as well: every element
+  // is normalized, and the nineteen of the multi-element program converted
+  // to ppm.  An element whose quantity is missing is 0 in every row, so it
+  // is checked once, on 0.
+  std::vector<int> element(shown.begin(), shown.end());
+  std::vector<bool> is_shown(elements::kReferenceElements, false);
+  for (int i : shown) is_shown[static_cast<std::size_t>(i)] = true;
+  for (int i = 0; i < elements::kReferenceElements; ++i) {
+    if (is_shown[static_cast<std::size_t>(i)]) continue;
+    const ReferenceSource& s = sources[static_cast<std::size_t>(i)];
+    LaneMask zero_finite = ~LaneMask{};
+    elements::normalized(s.spider >= 0 ? spider::in_ppm(s.spider, Lanes{}, zero_finite) : Lanes{},
+                         f[static_cast<std::size_t>(i)], zero_finite);
+    if (in.columns[static_cast<std::size_t>(quantity[static_cast<std::size_t>(i)])].present() ||
+        !every_lane(zero_finite))
+      element.push_back(i);
+  }
+  std::vector<int> source;
+  for (int i : element) source.push_back(quantity[static_cast<std::size_t>(i)]);
+  return run_columns(
+             in, source, static_cast<int>(shown.size()), names, jobs,
+             [&](int j, Lanes x, LaneMask& finite) {
+               const auto i = static_cast<std::size_t>(element[static_cast<std::size_t>(j)]);
+               const Lanes v = sources[i].spider >= 0 ? spider::in_ppm(sources[i].spider, x, finite) : x;
+               return elements::normalized(v, f[i], finite);
+             },
              [&](const float* v, const RowOut& out, std::string_view name) {
                const spider::SpiderValues ppm = spider::in_ppm(take<spider::SpiderValues>(v), name);
-               put(elements::normalize(values_of(ppm, v), f, spider::kNormalizeLine), out);
-             },
-             [&](const Lanes* v, const LanesOut& out) {
-               const spider::SpiderLanes ppm = spider::in_ppm(take<spider::SpiderLanes>(v));
-               put(elements::normalize(values_of(ppm, v), f, spider::kNormalizeLine), out);
+               elements::ReferenceValues values;  // all written below
+               for (int i = 0; i < elements::kReferenceElements; ++i) {
+                 const auto q = static_cast<std::size_t>(quantity[static_cast<std::size_t>(i)]);
+                 values[static_cast<std::size_t>(i)] = sources[static_cast<std::size_t>(i)].spider >= 0 ? ppm[q] : v[q];
+               }
+               const elements::ReferenceValues normalized = elements::normalize(values, f, spider::kNormalizeLine);
+               for (std::size_t j = 0; j < shown.size(); ++j)
+                 out.figure(static_cast<int>(j), normalized[static_cast<std::size_t>(shown[j])]);
              })
       .as_dict();
 }

@@ -106,7 +106,7 @@ void untrack(void* data) {
 
 }  // namespace
 
-py::array_t<float> plain_array(int columns, std::int64_t rows) {
+py::array_t<float> plain_array(int columns, std::int64_t rows, bool zeroed) {
   const std::size_t bytes =
       (static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1) * sizeof(float);
   void* data = nullptr;
@@ -139,7 +139,7 @@ py::array_t<float> plain_array(int columns, std::int64_t rows) {
     }
   }
   if (!data) {
-    data = PyMem_RawCalloc(bytes / sizeof(float), sizeof(float));
+    data = zeroed ? PyMem_RawCalloc(bytes / sizeof(float), sizeof(float)) : PyMem_RawMalloc(bytes);
     if (!data) throw std::bad_alloc();
     owner = py::capsule(data, [](void* p) { PyMem_RawFree(p); });
   }
@@ -148,7 +148,8 @@ py::array_t<float> plain_array(int columns, std::int64_t rows) {
 }
 
 int threads_for(std::int64_t rows, int jobs) {
-  int t = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int t = jobs > 0 ? jobs : cores;
   const std::int64_t most = std::max<std::int64_t>(1, rows / kMinChunk);
   return static_cast<int>(std::min<std::int64_t>(t, most));
 }

@@ -19,6 +19,7 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/lanes.h"
@@ -50,6 +52,14 @@ class Column {
   float at(std::int64_t i) const { return data_ ? single(data_ + i * stride_) : 0.0f; }
   // Rows begin .. begin + count - 1 into dst[0], dst[step], ...; nothing for
   // a missing column.
+  // The rows from `begin` on as contiguous singles, NaN included, when the
+  // column is kept so; else nullptr.
+  const float* singles(std::int64_t begin) const {
+    const char* p = data_ + begin * stride_;
+    if (!data_ || wide_ || stride_ != sizeof(float) || reinterpret_cast<std::uintptr_t>(p) % alignof(float) != 0)
+      return nullptr;
+    return reinterpret_cast<const float*>(p);
+  }
   void fill(std::int64_t begin, int count, float* dst, int step) const {
     if (!data_) return;
     const char* p = data_ + begin * stride_;
@@ -131,8 +141,9 @@ int threads_for(std::int64_t rows, int jobs);
 // own, in whole huge pages, and asks for them, as numpy does for its large
 // arrays: a fresh page costs a fault, and faulting each 4 KiB instead of
 // each 2 MiB was most of the time a computation over fresh memory took.
-// Python's tracemalloc sees it.
-py::array_t<float> plain_array(int columns, std::int64_t rows);
+// Python's tracemalloc sees it.  Without `zeroed`, for a run that writes
+// every figure of every row, an array below 4 MiB is left as it comes.
+py::array_t<float> plain_array(int columns, std::int64_t rows, bool zeroed = true);
 
 // Where one row writes its figures: figure j at figure(j), count j at count(j).
 class RowOut {
@@ -178,97 +189,56 @@ class LanesOut {
 // itself when no row failed.
 py::array codes_of(py::array_t<std::int8_t>& flags, const std::vector<std::int32_t>& failed, std::int64_t reasons);
 
-// Runs `kernel(inputs, out, name)` for every row: `inputs` points at the
-// row's gathered quantities, `name` is "" on the threads and the row's
-// sample name when a failed row is computed again.  `names` gives the name
-// of row i when called with i (only for failed rows), or is None.
-//
-// With `lanes`, a computation that also runs on Lanes, rows go kLanes at a
-// time through `lanes(inputs, out)` (`inputs`: one Lanes per quantity); when
-// such a group fails, its rows go through `kernel` one by one.
-template <class Kernel, class LaneKernel = std::nullptr_t>
-Outcome run_rows(const Columns& in, int figures, int counts, const py::object& names, int jobs, const Kernel& kernel,
-                 const LaneKernel& lanes = nullptr) {
-  const std::int64_t n = in.rows;
-  Outcome o;
-  o.figures = plain_array(figures, n);
-  o.counts = py::array_t<std::int32_t>({static_cast<py::ssize_t>(counts), static_cast<py::ssize_t>(n)});
-  // Per row -1 (computed) or 0 (failed), until the reasons are known.
-  py::array_t<std::int8_t> flags(static_cast<py::ssize_t>(n));
-  float* f = o.figures.mutable_data();
-  std::int32_t* c = o.counts.mutable_data();
-  std::int8_t* failed = flags.mutable_data();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-
-  auto run_row = [&](std::int64_t i, const float* values, std::string_view name) {
-    const RowOut out(f, c, n, i);
+// Runs `chunk(begin, end)` over the rows 0 .. n - 1 split into contiguous
+// chunks, one per thread (threads_for), without the GIL; an exception of a
+// chunk is raised once every thread is joined.
+template <class Chunk>
+void on_threads(std::int64_t n, int jobs, const Chunk& chunk) {
+  const int threads = threads_for(n, jobs);
+  py::gil_scoped_release unlocked;
+  std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
+  auto run = [&](int t) {
     try {
-      kernel(values, out, name);
-      failed[i] = -1;
-    } catch (const ProgramError&) {
-      for (int j = 0; j < figures; ++j) out.figure(j) = nan;
-      for (int j = 0; j < counts; ++j) out.count(j) = 0;
-      failed[i] = 0;
+      chunk(n * t / threads, n * (t + 1) / threads);
+    } catch (...) {
+      errors[static_cast<std::size_t>(t)] = std::current_exception();
     }
   };
-
-  const int threads = threads_for(n, jobs);
-  {
-    py::gil_scoped_release unlocked;
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
-    auto chunk = [&](int t) {
-      try {
-        // Rows are gathered a block at a time, column by column.
-        constexpr int kBlock = 256;
-        const int quantities = static_cast<int>(in.size());
-        std::vector<float> block(in.size() * kBlock + 1, 0.0f);
-        const std::int64_t begin = n * t / threads, end = n * (t + 1) / threads;
-        if constexpr (std::is_null_pointer_v<LaneKernel>) {
-          for (std::int64_t b = begin; b < end; b += kBlock) {
-            const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
-            in.gather(b, count, block.data(), quantities, 1);
-            for (int r = 0; r < count; ++r) run_row(b + r, block.data() + r * quantities, {});
-          }
-        } else {
-          // Quantity by quantity in the block, so kLanes rows are one load.
-          std::vector<Lanes> group(in.size() + 1);
-          std::vector<float> row(in.size() + 1);
-          auto one_by_one = [&](std::int64_t b, int r) {
-            for (int k = 0; k < quantities; ++k) row[k] = block[k * kBlock + r];
-            run_row(b + r, row.data(), {});
-          };
-          for (std::int64_t b = begin; b < end; b += kBlock) {
-            const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
-            in.gather(b, count, block.data(), 1, kBlock);
-            int r = 0;
-            for (; r + kLanes <= count; r += kLanes) {
-              for (int k = 0; k < quantities; ++k) std::memcpy(&group[k], &block[k * kBlock + r], sizeof(Lanes));
-              try {
-                lanes(static_cast<const Lanes*>(group.data()), LanesOut(f, n, b + r));
-                for (int l = 0; l < kLanes; ++l) failed[b + r + l] = -1;
-              } catch (const ProgramError&) {
-                for (int l = 0; l < kLanes; ++l) one_by_one(b, r + l);
-              }
-            }
-            for (; r < count; ++r) one_by_one(b, r);
-          }
-        }
-      } catch (...) {
-        errors[static_cast<std::size_t>(t)] = std::current_exception();
-      }
-    };
-    if (threads <= 1) {
-      chunk(0);
-    } else {
-      std::vector<std::thread> pool;
-      for (int t = 0; t < threads; ++t) pool.emplace_back(chunk, t);
-      for (std::thread& th : pool) th.join();
-    }
-    for (const std::exception_ptr& e : errors)
-      if (e) std::rethrow_exception(e);
+  if (threads <= 1) {
+    run(0);
+  } else {
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(run, t);
+    for (std::thread& th : pool) th.join();
   }
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
 
-  // The failed rows again, with their names, for the reasons.
+// A run's result arrays: figures zeroed, counts, and per row -1 (computed)
+// or 0 (failed) until the reasons are known.
+struct RunArrays {
+  Outcome outcome;
+  py::array_t<std::int8_t> flags;
+
+  RunArrays(int figures, int counts, std::int64_t n, bool zeroed = true) : flags(static_cast<py::ssize_t>(n)) {
+    outcome.figures = plain_array(figures, n, zeroed);
+    outcome.counts = py::array_t<std::int32_t>({static_cast<py::ssize_t>(counts), static_cast<py::ssize_t>(n)});
+  }
+};
+
+// The end of a run, under the GIL: each failed row computed again by
+// `kernel` with its sample name for the reason, NaN in its figures and 0 in
+// its counts, and the reasons' codes.
+template <class Kernel>
+Outcome with_reasons(RunArrays& run, const Columns& in, const py::object& names, const Kernel& kernel) {
+  Outcome& o = run.outcome;
+  const std::int64_t n = in.rows;
+  const int figures = static_cast<int>(o.figures.shape(0)), counts = static_cast<int>(o.counts.shape(0));
+  float* f = o.figures.mutable_data();
+  std::int32_t* c = o.counts.mutable_data();
+  const std::int8_t* failed = run.flags.data();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   std::map<std::string, int> index;
   std::vector<std::int32_t> codes;  // of the failed rows, in row order
   std::vector<float> buffer(in.size() + 1);
@@ -289,8 +259,135 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
     if (added) o.reasons.push_back(reason);
     codes.push_back(it->second);
   }
-  o.failure = codes_of(flags, codes, static_cast<std::int64_t>(o.reasons.size()));
-  return o;
+  o.failure = codes_of(run.flags, codes, static_cast<std::int64_t>(o.reasons.size()));
+  return std::move(o);
+}
+
+// Runs `kernel(inputs, out, name)` for every row: `inputs` points at the
+// row's gathered quantities, `name` is "" on the threads and the row's
+// sample name when a failed row is computed again.  `names` gives the name
+// of row i when called with i (only for failed rows), or is None.
+//
+// With `lanes`, a computation that also runs on Lanes, rows go kLanes at a
+// time through `lanes(inputs, out)` (`inputs`: one Lanes per quantity); when
+// such a group fails, its rows go through `kernel` one by one.
+template <class Kernel, class LaneKernel = std::nullptr_t>
+Outcome run_rows(const Columns& in, int figures, int counts, const py::object& names, int jobs, const Kernel& kernel,
+                 const LaneKernel& lanes = nullptr) {
+  const std::int64_t n = in.rows;
+  RunArrays run(figures, counts, n);
+  float* f = run.outcome.figures.mutable_data();
+  std::int32_t* c = run.outcome.counts.mutable_data();
+  std::int8_t* failed = run.flags.mutable_data();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+
+  auto run_row = [&](std::int64_t i, const float* values, std::string_view name) {
+    const RowOut out(f, c, n, i);
+    try {
+      kernel(values, out, name);
+      failed[i] = -1;
+    } catch (const ProgramError&) {
+      for (int j = 0; j < figures; ++j) out.figure(j) = nan;
+      for (int j = 0; j < counts; ++j) out.count(j) = 0;
+      failed[i] = 0;
+    }
+  };
+
+  on_threads(n, jobs, [&](std::int64_t begin, std::int64_t end) {
+    // Rows are gathered a block at a time, column by column.
+    constexpr int kBlock = 256;
+    const int quantities = static_cast<int>(in.size());
+    std::vector<float> block(in.size() * kBlock + 1, 0.0f);
+    if constexpr (std::is_null_pointer_v<LaneKernel>) {
+      for (std::int64_t b = begin; b < end; b += kBlock) {
+        const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
+        in.gather(b, count, block.data(), quantities, 1);
+        for (int r = 0; r < count; ++r) run_row(b + r, block.data() + r * quantities, {});
+      }
+    } else {
+      // Quantity by quantity in the block, so kLanes rows are one load.
+      std::vector<Lanes> group(in.size() + 1);
+      std::vector<float> row(in.size() + 1);
+      auto one_by_one = [&](std::int64_t b, int r) {
+        for (int k = 0; k < quantities; ++k) row[k] = block[k * kBlock + r];
+        run_row(b + r, row.data(), {});
+      };
+      for (std::int64_t b = begin; b < end; b += kBlock) {
+        const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
+        in.gather(b, count, block.data(), 1, kBlock);
+        int r = 0;
+        for (; r + kLanes <= count; r += kLanes) {
+          for (int k = 0; k < quantities; ++k) std::memcpy(&group[k], &block[k * kBlock + r], sizeof(Lanes));
+          try {
+            lanes(static_cast<const Lanes*>(group.data()), LanesOut(f, n, b + r));
+            for (int l = 0; l < kLanes; ++l) failed[b + r + l] = -1;
+          } catch (const ProgramError&) {
+            for (int l = 0; l < kLanes; ++l) one_by_one(b, r + l);
+          }
+        }
+        for (; r < count; ++r) one_by_one(b, r);
+      }
+    }
+  });
+  return with_reasons(run, in, names, kernel);
+}
+
+// Runs a computation each of whose values comes from one quantity alone, by
+// the same steps in every row: value j is `element(j, x, finite)` of the
+// Lanes x of quantity source[j], with a lane cleared in `finite` where a step
+// overflowed.  The first `figures` values are the figures; the others are
+// values the computation checks but does not show.  The rows go value by
+// value, kLanes at a time, over blocks of rows small enough to stay in cache,
+// so that every column is read and written in one pass with no row gathered.
+// A row that overflowed in any value fails, and goes through `kernel` (as in
+// run_rows) for its reason.
+template <class Element, class Kernel>
+Outcome run_columns(const Columns& in, const std::vector<int>& source, int figures, const py::object& names,
+                    int jobs, const Element& element, const Kernel& kernel) {
+  const std::int64_t n = in.rows;
+  const int values = static_cast<int>(source.size());
+  RunArrays run(figures, 0, n, false);
+  float* f = run.outcome.figures.mutable_data();
+  std::int8_t* failed = run.flags.mutable_data();
+  on_threads(n, jobs, [&](std::int64_t begin, std::int64_t end) {
+    // The block's values and masks are local, so that nothing the element
+    // reads (its factors) need be read again after each store.
+    constexpr int kBlock = 1024, kGroups = kBlock / kLanes;
+    alignas(Lanes) std::array<float, kBlock> x, y;
+    std::array<LaneMask, kGroups> finite;
+    for (std::int64_t b = begin; b < end; b += kBlock) {
+      const int count = static_cast<int>(std::min<std::int64_t>(kBlock, end - b));
+      const int whole = count / kLanes, groups = (count + kLanes - 1) / kLanes;
+      finite.fill(~LaneMask{});
+      for (int j = 0; j < values; ++j) {
+        const Column& column = in.columns[static_cast<std::size_t>(source[static_cast<std::size_t>(j)])];
+        // Whole groups straight from a column of singles, the others (and
+        // the last rows, padded with 0) through x; a NaN is 0.
+        const float* from = column.singles(b);
+        int g = 0;
+        if (from == nullptr) {
+          std::fill(x.begin(), x.begin() + groups * kLanes, 0.0f);
+          column.fill(b, count, x.data(), 1);
+          from = x.data();
+        } else if (whole < groups) {
+          std::fill(x.begin() + (groups - 1) * kLanes, x.begin() + groups * kLanes, 0.0f);
+          std::memcpy(&x[(groups - 1) * kLanes], from + (groups - 1) * kLanes,
+                      sizeof(float) * static_cast<std::size_t>(count - whole * kLanes));
+        }
+        for (; g < groups; ++g) {
+          Lanes v;
+          std::memcpy(&v, (g < whole ? from : x.data()) + g * kLanes, sizeof v);
+          v = element(j, v == v ? v : Lanes{}, finite[static_cast<std::size_t>(g)]);
+          std::memcpy(&y[static_cast<std::size_t>(g * kLanes)], &v, sizeof v);
+        }
+        if (j < figures) std::memcpy(f + j * n + b, y.data(), sizeof(float) * static_cast<std::size_t>(count));
+      }
+      // -1 for a computed row, 0 for a failed one: the lane of the mask.
+      for (int r = 0; r < count; ++r)
+        failed[b + r] = static_cast<std::int8_t>(finite[static_cast<std::size_t>(r / kLanes)][r % kLanes]);
+    }
+  });
+  return with_reasons(run, in, names, kernel);
 }
 
 }  // namespace tessera::python

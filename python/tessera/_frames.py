@@ -23,6 +23,7 @@ ID_COLUMNS = ("record", "code", "sample")
 REASON = "reason"
 
 BDL, NA = 1, 2  # marker codes of attrs["markers"]
+_FLOATS = frozenset({np.dtype(np.float32), np.dtype(np.float64)})
 MARKER_VALUE = {BDL: np.float32(_core.BELOW_DETECTION), NA: np.float32(_core.NOT_ANALYSED)}
 
 
@@ -93,6 +94,15 @@ def resolve(columns):
     column-name rule has mapped them): the one place where a frame's columns
     become the labels the computations bind, once per call."""
     return {label_of(c): j for j, c in enumerate(columns)}
+
+
+@functools.lru_cache(maxsize=512)
+def _labels_of(headers, known):
+    """The suite's name of each of these headers and the position that gives
+    each label, worked out once for frames with the same header row (read
+    only: the rows of every such frame share them)."""
+    labels = tuple(columns.names(headers, known, lenient=True))
+    return labels, resolve(labels)
 
 
 def column_values(frame, position):
@@ -185,9 +195,10 @@ class Rows:
             self.count = len(data)
             #: the suite's name of each column (its label, or record/code/sample),
             #: by the column-name rule, once per frame
-            self.labels = columns.names(data.columns, columns.known_labels(data), lenient=True)
-            self._by_label = resolve(self.labels)
+            self.labels, self._by_label = _labels_of(tuple(str(c) for c in data.columns),
+                                                     tuple(columns.known_labels(data)))
             self._markers = Markers(data)
+            self._blocks = _blocks_of(data)
         elif isinstance(data, Mapping):
             self.frame = None
             keys = list(data.keys())
@@ -220,13 +231,25 @@ class Rows:
         `label`), markers as marker values."""
         if label is None:
             label = self.labels[position]
-        values = as_numbers(column_values(self.frame, position), label)
+        values = None
+        if self._blocks is not None:
+            blknos, blklocs, blocks = self._blocks
+            block = blocks[blknos[position]].values
+            if type(block) is np.ndarray and block.ndim == 2:
+                values = as_numbers(block[blklocs[position]], label)
+        if values is None:
+            values = as_numbers(column_values(self.frame, position), label)
         codes = self._markers.at(position)
         if codes is not None:
             values = values.astype(np.float32, copy=True)
             for code, marker in MARKER_VALUE.items():
                 values[codes == code] = marker
         return values
+
+    @property
+    def has_markers(self):
+        """Whether any column may hold a marker (``attrs["markers"]``)."""
+        return self.frame is not None and self._markers._markers is not None
 
     def markers(self, label):
         """The marker codes of the column with this label, or None."""
@@ -235,7 +258,23 @@ class Rows:
         return self._markers.at(self._by_label[label])
 
     def columns(self, labels):
-        return [self.column(label) for label in labels]
+        if self.frame is None or self._blocks is None or self.has_markers:
+            return [self.column(label) for label in labels]
+        # The common frame: float blocks without markers, each column a row
+        # of its block.
+        blknos, blklocs, blocks = self._blocks
+        found = []
+        for label in labels:
+            position = self._by_label.get(label)
+            if position is None:
+                found.append(None)
+                continue
+            block = blocks[blknos[position]].values
+            if type(block) is np.ndarray and block.ndim == 2 and block.dtype in _FLOATS:
+                found.append(block[blklocs[position]])
+            else:
+                found.append(self.column_at(position, label))
+        return found
 
     def names(self):
         """What gives row i's sample name, for the reasons of failed rows
@@ -264,6 +303,24 @@ try:
     from pandas.core.internals.api import make_block
 except ImportError:  # another pandas: frames are put together the public way
     BlockManager = make_block = None
+try:  # the block constructor without make_block's checks, where there is one
+    from pandas._libs.internals import BlockPlacement
+    from pandas.core.internals.blocks import new_block
+except ImportError:
+    BlockPlacement = new_block = None
+
+
+def _blocks_of(frame):
+    """Where each column of the frame lies in its blocks (block number, place
+    in the block, the blocks), to take a column's values in one step; None
+    for a frame kept another way."""
+    manager = getattr(frame, "_mgr", None)
+    if BlockManager is None or not isinstance(manager, BlockManager):
+        return None
+    try:
+        return manager.blknos.tolist(), manager.blklocs.tolist(), manager.blocks
+    except AttributeError:
+        return None
 
 
 def frame_of(index, parts):
@@ -290,35 +347,47 @@ def _columns(names):
     return pd.Index(list(names))
 
 
+def _block(values, start, stop):
+    if new_block is not None and (not isinstance(values, np.ndarray) or values.dtype.kind in "biuf"):
+        return new_block(values, placement=BlockPlacement(slice(start, stop)), ndim=2)
+    return make_block(values, placement=slice(start, stop), ndim=2)
+
+
 def _frame_of_blocks(index, parts):
     blocks, names = [], []
     for name, values in parts:
         start = len(names)
         if isinstance(name, list):
             names.extend(name)
-            blocks.append(make_block(values, placement=slice(start, len(names)), ndim=2))
+            blocks.append(_block(values, start, len(names)))
             continue
         names.append(name)
         if isinstance(values, np.ndarray):
             if values.dtype.kind in "mM":
                 raise TypeError("dates and times go the public way")
-            blocks.append(make_block(values.reshape(1, -1), placement=slice(start, start + 1), ndim=2))
+            blocks.append(_block(values.reshape(1, -1), start, start + 1))
         else:
-            blocks.append(make_block(values, placement=slice(start, start + 1), ndim=2))
+            blocks.append(_block(values, start, start + 1))
     if any(b.shape[-1] != len(index) for b in blocks):
         raise ValueError("a column of another length")
-    manager = BlockManager(blocks, [_columns(tuple(names)).copy(), index], verify_integrity=False)
+    columns = _columns(tuple(names))
+    view = getattr(columns, "_view", None)
+    manager = BlockManager(blocks, [view() if view else columns.copy(), index], verify_integrity=False)
     from_manager = getattr(pd.DataFrame, "_from_mgr", None)
     return from_manager(manager, axes=manager.axes) if from_manager else pd.DataFrame(manager)
 
 
 _NO_REASONS = pd.CategoricalDtype([])
+_NONE_FAILED = pd.Categorical.from_codes(np.empty(0, np.int8), dtype=_NO_REASONS)
 
 
 def reasons_of(outcome):
     """The reason column: a categorical of the reasons over the codes the
-    computation gave (already in the type a categorical keeps)."""
+    computation gave (already in the type a categorical keeps, and valid:
+    when no row failed they are taken as they are, unchecked)."""
     reasons = outcome["reasons"]
+    if not reasons and hasattr(_NONE_FAILED, "_from_backing_data"):
+        return _NONE_FAILED._from_backing_data(outcome["failure"])
     dtype = pd.CategoricalDtype(reasons) if reasons else _NO_REASONS
     return pd.Categorical.from_codes(outcome["failure"], dtype=dtype)
 

@@ -245,6 +245,8 @@ def anhydrous(data, *, errors="coerce", n_jobs=None):
 def _element_markers(rows, frame, pairs):
     """NaN for a normalized value whose input was a marker, and the markers
     carried to the result's attrs.  `pairs` are (output column, input label)."""
+    if not rows.has_markers:
+        return frame
     carried = {}
     for out, label in pairs:
         codes = rows.markers(label)

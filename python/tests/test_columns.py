@@ -146,10 +146,54 @@ def test_rows_side_by_side_are_the_rows_alone(name):
     assert_same_figures(alone, together, name)
 
 
+# Rows whose values overflow in a step of the program: K2O into ppm (row 1),
+# an infinity normalized by a set without its element (row 2), a value
+# shown that overflows once normalized (row 3).  Everything is spread over
+# many rows, so that the failing ones fall at the start, inside and at the
+# end of the blocks the rows run in.
+OVERFLOWS = {"*LA": [1, 2, 3, 4], "K2O": [1, 3e38, 1, 1], "*RB": [1, 1, np.inf, 1], "*TM": [1, 1, 1, 3e38]}
+K_IN_PPM = "K2O in ppm: overflow (error 6 in line 6110)"
+NORMALIZED = "overflow (error 6 in line 6130)"
+
+
+@pytest.mark.parametrize("name, call, reasons", [
+    # CI_B84 gives neither K nor Rb: still the rows with them fail, as
+    # every element is converted and normalized, shown or not.
+    ("a set without the element", lambda f, j: tessera.normalize(f, "CI_B84", n_jobs=j),
+     [None, K_IN_PPM, NORMALIZED, NORMALIZED]),
+    ("a set with it", lambda f, j: tessera.normalize(f, "CI_SM89", n_jobs=j), [None, K_IN_PPM, NORMALIZED, NORMALIZED]),
+    # In ppm the values are those the program draws: normalized too.
+    ("spider in ppm", lambda f, j: tessera.spider(f, "ppm", n_jobs=j),
+     [None, K_IN_PPM, "normalized values: " + NORMALIZED, "normalized values: " + NORMALIZED]),
+    ("spider", lambda f, j: tessera.spider(f, n_jobs=j),
+     [None, K_IN_PPM, "normalized values: " + NORMALIZED, "normalized values: " + NORMALIZED]),
+])
+def test_a_row_fails_where_a_step_overflows_whether_its_element_is_shown_or_not(name, call, reasons):
+    n = 70000  # blocks on several threads
+    kind = np.zeros(n, np.int64)
+    failing = {0: 1, 5: 2, 1023: 3, 1024: 1, 1027: 2, 16383: 3, 16384: 2, n - 3: 1, n - 2: 2, n - 1: 3}
+    for row, k in failing.items():
+        kind[row] = k
+    frame = pd.DataFrame({label: np.float32(values)[kind] for label, values in OVERFLOWS.items()})
+    frame.insert(0, "sample", [f"S{i}" for i in range(n)])
+    for jobs in (1, None):
+        got = call(frame, jobs)
+        expected = [reasons[k] and (f"analysis S{i}: {reasons[k]}" if reasons[k] != NORMALIZED else reasons[k])
+                    for i, k in enumerate(kind)]
+        assert got["reason"].astype(object).where(got["reason"].notna(), None).tolist() == expected, (name, jobs)
+        figures = plain_figures(got).drop(columns="reason").to_numpy()
+        assert np.isnan(figures[kind > 0]).all() and np.isfinite(figures[kind == 0]).all(), (name, jobs)
+        rows = [1023, 1024, 1025, n - 1]
+        alone, together = call(frame.iloc[rows], jobs), got.iloc[rows]
+        assert_same_figures(alone.assign(reason=alone["reason"].astype(object)),
+                            together.assign(reason=together["reason"].astype(object)), name)
+
+
 def test_frames_put_together_the_public_way_are_the_same(monkeypatch):
     frame = identified(analyses(), "categorical")
     by_blocks = {name: compute(frame) for name, compute in COMPUTATIONS.items()}
     monkeypatch.setattr(_frames, "make_block", None)
+    monkeypatch.setattr(_frames, "_NONE_FAILED", None)  # the reasons through from_codes
     for name, compute in COMPUTATIONS.items():
         got = compute(frame)
         pd.testing.assert_frame_equal(got, by_blocks[name], check_exact=True, obj=name)
