@@ -37,6 +37,46 @@ inline Lanes divide(Lanes a, Lanes b, int line) {
   return finite(a / b, line);
 }
 
+// A check on Lanes left to the caller, so that many steps take one test:
+// the lanes of `ok` stay set where v is finite.
+inline void keep_finite(Lanes v, LaneMask& ok) { ok &= (v - v) == 0.0f; }
+
+// Fails as an overflow at `line` unless every lane of `ok` is set.
+inline void check_finite(LaneMask ok, int line) {
+  if (!every_lane(ok)) fail(error::kOverflow, line, "overflow");
+}
+
+// The checks of one computation written once for float and Lanes.  In float
+// each step fails at once with its own error and line, as the helpers above;
+// on Lanes the steps only clear the lanes that failed, and done() fails once
+// if any has.  A group of analyses that fails is computed again one by one,
+// in float, for the failure itself, so on Lanes it is enough to know that a
+// step failed.
+template <class V>
+class Checks {
+ public:
+  float finite(float v, int line) { return checked::finite(v, line); }
+  float divide(float a, float b, int line) { return checked::divide(a, b, line); }
+  void done() const {}
+};
+
+template <>
+class Checks<Lanes> {
+ public:
+  Lanes finite(Lanes v, int) {
+    keep_finite(v, ok_);
+    return v;
+  }
+  Lanes divide(Lanes a, Lanes b, int line) {
+    ok_ &= b != 0.0f;
+    return finite(a / b, line);
+  }
+  void done() const { check_finite(ok_, 0); }
+
+ private:
+  LaneMask ok_ = ~LaneMask{};
+};
+
 // Natural logarithm (5 for a value of 0 or less).
 inline float log(float x, int line) {
   if (!(x > 0.0f)) fail(error::kIllegalFunctionCall, line, "logarithm of a value of 0 or less");

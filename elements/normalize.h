@@ -34,21 +34,11 @@ Values<N> reciprocals(const Values<N>& reference, int line) {
   return f;
 }
 
-// The lanes of `finite` left set where v is finite (v - v is 0 for a finite
-// v, NaN for an infinity or a NaN): the check of a step on Lanes, left to the
-// caller, so that many steps take one check.
-inline void keep_finite(Lanes v, LaneMask& finite) { finite &= (v - v) == 0.0f; }
-
-// Fails as an overflow at `line` unless every lane of `finite` is set.
-inline void check_finite(LaneMask finite, int line) {
-  checked::finite(finite ? Lanes{} : Lanes{} + std::numeric_limits<float>::infinity(), line);
-}
-
 // One element of normalize() on Lanes: value * factor, its check left to the
 // caller through `finite`.
 inline Lanes normalized(Lanes value, float factor, LaneMask& finite) {
   const Lanes n = value * factor;
-  keep_finite(n, finite);
+  checked::keep_finite(n, finite);
   return n;
 }
 
@@ -61,7 +51,7 @@ std::array<V, N> normalize(const std::array<V, N>& v, const Values<N>& f, int li
     // One check for all elements, as every element fails the same way.
     LaneMask finite = ~LaneMask{};
     for (std::size_t i = 0; i < N; ++i) n[i] = normalized(v[i], f[i], finite);
-    check_finite(finite, line);
+    checked::check_finite(finite, line);
   } else {
     for (std::size_t i = 0; i < N; ++i) n[i] = checked::finite(v[i] * f[i], line);
   }

@@ -114,12 +114,13 @@ class Present {
 template <class V>
 BasicResult<V> Present::compute(std::span<const V, kOxides> a, V oxygens) const {
   BasicResult<V> r;
+  checked::Checks<V> check;
   V total{};
   for (int k = 0; k < total_count_; ++k) total = total + a[total_[k]];
-  r.total = checked::finite(total, kLineTotal);
+  r.total = check.finite(total, kLineTotal);
   r.o_f = a[F] * 0.421f;
   r.o_cl = a[CL] * 0.226f;
-  r.total_a = checked::finite((r.total - r.o_f) - r.o_cl, kLineTotal);
+  r.total_a = check.finite((r.total - r.o_f) - r.o_cl, kLineTotal);
 
   std::array<V, kOxides> eq{};
   for (int i = 0; i < kOxides; ++i) {
@@ -130,15 +131,16 @@ BasicResult<V> Present::compute(std::span<const V, kOxides> a, V oxygens) const 
   for (int k = 0; k < before_count_; ++k) s = s + eq[before_[k]];
   if (halogens_) s = s + (0.5f * eq[F] + 0.5f * eq[CL]);
   for (int k = 0; k < after_count_; ++k) s = s + eq[after_[k]];
-  r.oxygen_sum = checked::finite(s, kLineFactor);
+  r.oxygen_sum = check.finite(s, kLineFactor);
 
-  r.factor = checked::divide(oxygens, s, kLineFactor);
+  r.factor = check.divide(oxygens, s, kLineFactor);
   for (int i = 0; i < kOxides; ++i) {
     if (held_[i])
-      r.atoms[i] = checked::finite((eq[i] * r.factor) * kTable[i].atoms_per_oxygen, kLineAtoms);
+      r.atoms[i] = check.finite((eq[i] * r.factor) * kTable[i].atoms_per_oxygen, kLineAtoms);
     else
       r.atoms[i] = (V{} * r.factor) * kTable[i].atoms_per_oxygen;
   }
+  check.done();
   return r;
 }
 

@@ -87,7 +87,7 @@ SpiderLanes in_ppm(const SpiderLanes& values) {
   SpiderLanes v;
   LaneMask finite = ~LaneMask{};
   for (int k = 0; k < kElements; ++k) v[k] = in_ppm(k, values[k], finite);
-  elements::check_finite(finite, kConvertLine);
+  checked::check_finite(finite, kConvertLine);
   return v;
 }
 

@@ -70,7 +70,7 @@ inline Lanes in_ppm(int k, Lanes x, LaneMask& finite) {
   const float to_ppm = kTable[static_cast<std::size_t>(k)].to_ppm;
   if (to_ppm == 0.0f) return x;
   const Lanes v = elements::marker_lanes(x) ? x : x * to_ppm;
-  elements::keep_finite(v, finite);
+  checked::keep_finite(v, finite);
   return v;
 }
 

@@ -13,7 +13,11 @@ normalize (CI_SM89, 26 elements) and spider (19 elements):
 - the formula on a frame as tessera.read gives it (record, code and sample
   beside the nine oxides of a garnet code line), default n_jobs, against
   numpy computing the nine cations alone;
-- the same three at 10**4 analyses, for the fixed costs of a call;
+- the same three at 10**4 analyses, for the fixed costs of a call: there
+  each result is let go before the next call, as a loop over many small
+  tables does.  Kept, every call's result needs fresh pages, a page fault
+  each, and at this size the faults are most of every contender's time and
+  which contender the C library hands reused memory decides the figure;
 - peak memory of each at BIG analyses (default 10**7) on all cores, traced,
   against the input's size.
 
@@ -24,9 +28,9 @@ analyses in 14 partitions on a local cluster, checked equal to one call,
 with each worker's peak resident memory.
 
 Times are the best of several calls, the contenders of a figure taking
-turns so that the figures of one row are measured together; every call's
-result is kept until its figure is taken, so each call writes into new
-memory, for every contender alike.
+turns so that the figures of one row are measured together; but for the
+fixed costs, every call's result is kept until its figure is taken, so each
+call writes into new memory, for every contender alike.
 """
 
 import argparse
@@ -183,16 +187,19 @@ def size_of(frame):
 
 # ---- Measuring -----------------------------------------------------------------
 
-def race(contenders, repeat):
+def race(contenders, repeat, keep=True):
     """Best time of each contender, taking turns; results kept per contender
-    until all its calls are done."""
+    until all its calls are done (with `keep`), or let go at once."""
     best = {name: float("inf") for name in contenders}
     kept = {name: [] for name in contenders}
     for _ in range(repeat):
         for name, f in contenders.items():
             start = time.perf_counter()
-            kept[name].append(f())
+            result = f()
             best[name] = min(best[name], time.perf_counter() - start)
+            if keep:
+                kept[name].append(result)
+            del result
     return best
 
 
@@ -209,7 +216,7 @@ def same_bits(ours, theirs, what):
         sys.exit(f"{what}: rows failed")
 
 
-def judged(n, repeat):
+def judged(n, repeat, keep=True):
     """The three judged computations: (name, one core, all cores, numpy, floor)."""
     majors = analyses(n, MAJORS)
     traces = analyses(n, TRACES, start=5)
@@ -226,7 +233,7 @@ def judged(n, repeat):
         same_bits(ours(frame, 1), theirs(frame), name)
         columns = len(result.columns)
         t = race({"one": lambda: ours(frame, 1), "all": lambda: ours(frame, None), "numpy": lambda: theirs(frame),
-                  "floor": lambda: floor(frame, inputs, columns)}, repeat)
+                  "floor": lambda: floor(frame, inputs, columns)}, repeat, keep)
         rows.append((name, n, t["one"], t["all"], t["numpy"], t["floor"]))
     return rows
 
@@ -330,7 +337,8 @@ def main():
     print(f"{cores} cores; times are the best of {args.repeat}; numpy {np.__version__}, pandas {pd.__version__}")
 
     print("\ncomputation        n  one core  all cores     numpy     floor   one/numpy  all/numpy  all/floor")
-    for rows in (judged(args.rows, args.repeat), judged(10**4, args.repeat * 20)):
+    small = judged(10**4, args.repeat * 20, keep=False)
+    for rows in (judged(args.rows, args.repeat), small):
         for name, n, one, every, numpy, least in rows:
             print(f"{name:11}{n:>10,}{one * 1e3:8.2f}ms{every * 1e3:9.2f}ms{numpy * 1e3:8.2f}ms{least * 1e3:8.2f}ms"
                   f"{one / numpy:10.2f}x{every / numpy:10.2f}x{every / least:10.2f}x")

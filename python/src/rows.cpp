@@ -2,10 +2,16 @@
 
 #include <pybind11/stl.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace tessera::python {
 
@@ -147,10 +153,89 @@ py::array_t<float> plain_array(int columns, std::int64_t rows, bool zeroed) {
                             static_cast<float*>(data), owner);
 }
 
-int threads_for(std::int64_t rows, int jobs) {
+// The worker threads: started as calls first need them, then each waits for
+// the next call.  One call has them at a time; a call of another Python
+// thread meanwhile starts threads of its own.
+class Workers {
+ public:
+  // Runs the tasks on the workers, or returns false when another call has
+  // them.
+  bool try_run(int threads, const std::function<void(int)>& task) {
+    std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
+    if (!busy) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // A worker started now waits for the generation after this one.
+      while (started_ < threads - 1) std::thread(&Workers::work, this, ++started_, generation_).detach();
+      task_ = &task;
+      active_ = threads;
+      left_ = threads - 1;
+      ++generation_;
+    }
+    go_.notify_all();
+    task(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return left_ == 0; });
+    task_ = nullptr;
+    return true;
+  }
+
+ private:
+  void work(int index, std::uint64_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      go_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      if (index >= active_) continue;
+      const std::function<void(int)>* task = task_;
+      lock.unlock();
+      (*task)(index);
+      lock.lock();
+      if (--left_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex busy_;   // held by the call that has the workers
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable go_, done_;
+  std::uint64_t generation_ = 0;
+  int started_ = 0, active_ = 0, left_ = 0;
+  const std::function<void(int)>* task_ = nullptr;
+};
+
+namespace {
+
+// The workers of this process, made under the GIL and never destroyed (they
+// wait until the process ends).  A child of fork() has none of its parent's
+// threads, so there the next call makes new ones.
+Workers* the_workers = nullptr;
+
+}  // namespace
+
+Workers& workers() {
+  if (!the_workers) {
+    static const bool forgotten_at_fork = [] {
+      pthread_atfork(nullptr, nullptr, [] { the_workers = nullptr; });
+      return true;
+    }();
+    (void)forgotten_at_fork;
+    the_workers = new Workers;
+  }
+  return *the_workers;
+}
+
+void run_tasks(Workers& pool, int threads, const std::function<void(int)>& task) {
+  if (pool.try_run(threads, task)) return;
+  std::vector<std::thread> own;
+  for (int t = 1; t < threads; ++t) own.emplace_back(task, t);
+  task(0);
+  for (std::thread& th : own) th.join();
+}
+
+int threads_for(std::int64_t rows, int jobs, std::int64_t chunk) {
   static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int t = jobs > 0 ? jobs : cores;
-  const std::int64_t most = std::max<std::int64_t>(1, rows / kMinChunk);
+  const std::int64_t most = std::max<std::int64_t>(1, rows / chunk);
   return static_cast<int>(std::min<std::int64_t>(t, most));
 }
 

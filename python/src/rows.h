@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -130,9 +131,12 @@ struct Outcome {
 };
 
 // The number of threads for n rows: `jobs` (all cores for 0 or less), but no
-// more than one per kMinChunk rows.
+// more than one per `chunk` rows, so that starting a thread (some tens of
+// microseconds) costs less than the rows it takes: kMinChunk for a light
+// computation, kMinRowChunk for one computed row by row.
 inline constexpr std::int64_t kMinChunk = 16384;
-int threads_for(std::int64_t rows, int jobs);
+inline constexpr std::int64_t kMinRowChunk = 2048;
+int threads_for(std::int64_t rows, int jobs, std::int64_t chunk = kMinChunk);
 
 // A float array of `columns` by `rows`, all 0, its pages zeroed by the
 // kernel as each is first touched: a figure that stays 0 in every row (the
@@ -189,12 +193,24 @@ class LanesOut {
 // itself when no row failed.
 py::array codes_of(py::array_t<std::int8_t>& flags, const std::vector<std::int32_t>& failed, std::int64_t reasons);
 
+// Runs task(t) for t = 0 .. threads - 1 and returns once each has returned:
+// task(0) on this thread, the others on the module's worker threads, which
+// wait from call to call (on this machine starting a thread and faulting in
+// its stack costs more than a small table's rows), or on threads of their
+// own while another call has the workers.  Called without the GIL, with
+// `workers` from workers() taken under it; no task may throw.
+class Workers;
+Workers& workers();
+void run_tasks(Workers& workers, int threads, const std::function<void(int)>& task);
+
 // Runs `chunk(begin, end)` over the rows 0 .. n - 1 split into contiguous
-// chunks, one per thread (threads_for), without the GIL; an exception of a
-// chunk is raised once every thread is joined.
+// chunks, one per thread (threads_for, chunks of `least` rows or more),
+// without the GIL; an exception of a chunk is raised once every chunk is
+// done.
 template <class Chunk>
-void on_threads(std::int64_t n, int jobs, const Chunk& chunk) {
-  const int threads = threads_for(n, jobs);
+void on_threads(std::int64_t n, int jobs, std::int64_t least, const Chunk& chunk) {
+  const int threads = threads_for(n, jobs, least);
+  Workers& pool = workers();
   py::gil_scoped_release unlocked;
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
   auto run = [&](int t) {
@@ -204,13 +220,10 @@ void on_threads(std::int64_t n, int jobs, const Chunk& chunk) {
       errors[static_cast<std::size_t>(t)] = std::current_exception();
     }
   };
-  if (threads <= 1) {
+  if (threads <= 1)
     run(0);
-  } else {
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(run, t);
-    for (std::thread& th : pool) th.join();
-  }
+  else
+    run_tasks(pool, threads, run);
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
 }
@@ -293,7 +306,7 @@ Outcome run_rows(const Columns& in, int figures, int counts, const py::object& n
     }
   };
 
-  on_threads(n, jobs, [&](std::int64_t begin, std::int64_t end) {
+  on_threads(n, jobs, kMinRowChunk, [&](std::int64_t begin, std::int64_t end) {
     // Rows are gathered a block at a time, column by column.
     constexpr int kBlock = 256;
     const int quantities = static_cast<int>(in.size());
@@ -349,7 +362,7 @@ Outcome run_columns(const Columns& in, const std::vector<int>& source, int figur
   RunArrays run(figures, 0, n, false);
   float* f = run.outcome.figures.mutable_data();
   std::int8_t* failed = run.flags.mutable_data();
-  on_threads(n, jobs, [&](std::int64_t begin, std::int64_t end) {
+  on_threads(n, jobs, kMinChunk, [&](std::int64_t begin, std::int64_t end) {
     // The block's values and masks are local, so that nothing the element
     // reads (its factors) need be read again after each store.
     constexpr int kBlock = 1024, kGroups = kBlock / kLanes;

@@ -56,3 +56,44 @@ def test_a_dask_dataframe_per_partition_on_a_local_cluster_gives_the_single_proc
     result["reason"] = result["reason"].astype(object)
     expected["reason"] = expected["reason"].astype(object)
     pd.testing.assert_frame_equal(result, expected)
+
+
+def test_calls_from_several_python_threads_at_once_each_get_their_own_rows():
+    # One call at a time has the module's worker threads; the others start
+    # threads of their own meanwhile.
+    frames = [compilation(60_000, start=s) for s in range(6)]
+    expected = [tessera.formula(f, 4, n_jobs=1) for f in frames]
+    got = [None] * len(frames)
+
+    def compute(k):
+        for _ in range(3):
+            got[k] = tessera.formula(frames[k], 4, n_jobs=4)
+
+    threads = [threading.Thread(target=compute, args=(k,)) for k in range(len(frames))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for g, e in zip(got, expected):
+        pd.testing.assert_frame_equal(g, e, check_exact=True)
+
+
+def _in_a_forked_child(frame, expected, answer):
+    got = tessera.formula(frame, 4, n_jobs=4)
+    answer.put(bool(got.drop(columns="reason").equals(expected.drop(columns="reason"))))
+
+
+def test_a_forked_child_computes_on_threads_of_its_own():
+    # The child of fork() has none of its parent's worker threads.
+    multiprocessing = pytest.importorskip("multiprocessing")
+    frame = compilation(60_000)
+    expected = tessera.formula(frame, 4, n_jobs=4)  # the parent's workers are started
+    context = multiprocessing.get_context("fork")
+    answer = context.Queue()
+    child = context.Process(target=_in_a_forked_child, args=(frame, expected, answer))
+    child.start()
+    child.join(30)
+    if child.is_alive():
+        child.kill()
+        pytest.fail("the child waits for workers it does not have")
+    assert child.exitcode == 0 and answer.get(timeout=5)
