@@ -10,7 +10,7 @@
 // Every result goes into arrays allocated beforehand, column by column (one
 // contiguous column per figure, the layout a data frame keeps).  A row whose
 // computation fails (the ProgramError that would stop the program) gets NaN
-// in every figure; once the threads are joined, each failed row is computed
+// in every figure; once every chunk is done, each failed row is computed
 // again under the GIL with its sample name, so that the reason reads as the
 // error handler would give it.
 #pragma once
