@@ -29,7 +29,6 @@
 #include <limits>
 #include <map>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -51,16 +50,16 @@ class Column {
   std::int64_t size() const { return size_; }
   // The value of row i as a single: 0 for a missing column or a NaN.
   float at(std::int64_t i) const { return data_ ? single(data_ + i * stride_) : 0.0f; }
-  // Rows begin .. begin + count - 1 into dst[0], dst[step], ...; nothing for
-  // a missing column.
   // The rows from `begin` on as contiguous singles, NaN included, when the
   // column is kept so; else nullptr.
   const float* singles(std::int64_t begin) const {
+    if (!data_ || wide_ || stride_ != sizeof(float)) return nullptr;
     const char* p = data_ + begin * stride_;
-    if (!data_ || wide_ || stride_ != sizeof(float) || reinterpret_cast<std::uintptr_t>(p) % alignof(float) != 0)
-      return nullptr;
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(float) != 0) return nullptr;
     return reinterpret_cast<const float*>(p);
   }
+  // Rows begin .. begin + count - 1 into dst[0], dst[step], ...; nothing for
+  // a missing column.
   void fill(std::int64_t begin, int count, float* dst, int step) const {
     if (!data_) return;
     const char* p = data_ + begin * stride_;

@@ -231,20 +231,23 @@ class Rows:
         `label`), markers as marker values."""
         if label is None:
             label = self.labels[position]
-        values = None
-        if self._blocks is not None:
-            blknos, blklocs, blocks = self._blocks
-            block = blocks[blknos[position]].values
-            if type(block) is np.ndarray and block.ndim == 2:
-                values = as_numbers(block[blklocs[position]], label)
-        if values is None:
-            values = as_numbers(column_values(self.frame, position), label)
+        values = self._block_row(position)
+        values = as_numbers(column_values(self.frame, position) if values is None else values, label)
         codes = self._markers.at(position)
         if codes is not None:
             values = values.astype(np.float32, copy=True)
             for code, marker in MARKER_VALUE.items():
                 values[codes == code] = marker
         return values
+
+    def _block_row(self, position):
+        """The values of the frame's column at `position` as a row of its 2-D
+        block (a view), or None for a column kept another way."""
+        if self._blocks is None:
+            return None
+        blknos, blklocs, blocks = self._blocks
+        block = blocks[blknos[position]].values
+        return block[blklocs[position]] if type(block) is np.ndarray and block.ndim == 2 else None
 
     @property
     def has_markers(self):
@@ -260,20 +263,15 @@ class Rows:
     def columns(self, labels):
         if self.frame is None or self._blocks is None or self.has_markers:
             return [self.column(label) for label in labels]
-        # The common frame: float blocks without markers, each column a row
-        # of its block.
-        blknos, blklocs, blocks = self._blocks
+        # The common frame: float blocks without markers, each column taken
+        # as the row of its block it is.
         found = []
         for label in labels:
             position = self._by_label.get(label)
-            if position is None:
-                found.append(None)
-                continue
-            block = blocks[blknos[position]].values
-            if type(block) is np.ndarray and block.ndim == 2 and block.dtype in _FLOATS:
-                found.append(block[blklocs[position]])
-            else:
-                found.append(self.column_at(position, label))
+            values = None if position is None else self._block_row(position)
+            if position is not None and (values is None or values.dtype not in _FLOATS):
+                values = self.column_at(position, label)
+            found.append(values)
         return found
 
     def names(self):

@@ -21,8 +21,6 @@ parentheses or brackets or after an underscore or a blank.
 The rule is applied once per frame, to its header row, never per row.
 """
 
-import functools
-
 import pandas as pd
 
 from . import _core
@@ -37,18 +35,10 @@ def match(headers, known=(), lenient=False):
     stand.  With `lenient` a header that matches nothing is kept as it is
     (the computations ignore such columns); otherwise it raises ValueError,
     as a header that cannot be matched always does."""
-    fault, found = _matched(tuple(str(h) for h in headers), tuple(str(k) for k in known), bool(lenient))
-    if fault:
-        raise ValueError(fault)
-    return list(found)
-
-
-@functools.lru_cache(maxsize=512)
-def _matched(headers, known, lenient):
-    """The rule applied to one header row, kept for the next frame with the
-    same header (a table read in parts, a computation called again)."""
-    found = _core.match_headers(list(headers), list(known), lenient)
-    return found["fault"], tuple(found["columns"])
+    found = _core.match_headers([str(h) for h in headers], [str(k) for k in known], bool(lenient))
+    if found["fault"]:
+        raise ValueError(found["fault"])
+    return found["columns"]
 
 
 def names(headers, known=(), lenient=False):

@@ -117,7 +117,7 @@ def test_the_identifier_columns_are_the_input_s_own_not_copies():
         assert got["code"].array is frame["code"].array, name
 
 
-@pytest.mark.parametrize("order", ["reversed", "shuffled", "float64 and shuffled"])
+@pytest.mark.parametrize("order", ["reversed", "shuffled", "float64 and shuffled", "nullable and shuffled"])
 def test_columns_in_another_order_or_type_give_the_same_figures(order):
     base = analyses()
     values = base.drop(columns="sample")
@@ -126,6 +126,8 @@ def test_columns_in_another_order_or_type_give_the_same_figures(order):
     frame = values[columns]
     if order.startswith("float64"):
         frame = frame.astype(np.float64)
+    if order.startswith("nullable"):  # every other column an extension array, empty cells <NA>
+        frame = frame.astype({c: "Float64" for c in columns[::2]})
     frame.insert(len(columns) // 2, "sample", base["sample"])
     for name, compute in COMPUTATIONS.items():
         assert_same_figures(compute(frame)[compute(base).columns], compute(base), f"{name}, {order}")
