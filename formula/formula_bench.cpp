@@ -3,16 +3,10 @@
 //   FormulaRun          kvoxynrm from start to exit over 100 analyses, in
 //                       process (the real binary is timed by tools/measure)
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "formula/program.h"
 #include "core/datafile.h"
-#include "platform/headless.h"
-#include "platform/keys.h"
+#include "formula/program.h"
+#include "tests/bench_runs.h"
 
 namespace tessera {
 namespace {
@@ -40,24 +34,9 @@ void DataFileRead(benchmark::State& state) {
 BENCHMARK(DataFileRead);
 
 void FormulaRun(benchmark::State& state) {
-  char tmpl[] = "/tmp/tessera-bench-XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  std::ofstream("CODES") << "1\n\"MINSIO2 TIO2 AL2O3CR2O3FE2O3FEO  MNO  MGO  NIO  CAO  NA2O K2O  H2O  \"\n";
-  std::ofstream("ROCKS.DAT", std::ios::binary) << write_analyses(hundred());
-  std::vector<Key> keys = parse_key_script("RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY <ESC>");
-  for (auto _ : state) {
-    Platform p;
-    p.console = std::make_unique<HeadlessConsole>(keys);
-    p.printer = std::make_unique<HostPrinterPort>((dir / "LPT1.PRN").string());
-    p.drives = std::make_unique<RealDrives>();
-    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir / "handoff").string());
-    run_shell(p, formula::program_info());
-    std::filesystem::remove(dir / "LPT1.PRN");
-  }
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
+  time_headless_runs(state, formula::program_info(),
+                     "MINSIO2 TIO2 AL2O3CR2O3FE2O3FEO  MNO  MGO  NIO  CAO  NA2O K2O  H2O  ", hundred(),
+                     "RROCKS.DAT<ENTER>A<ENTER>4<ENTER>YY <ESC>");
 }
 BENCHMARK(FormulaRun)->Unit(benchmark::kMillisecond);
 

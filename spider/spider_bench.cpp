@@ -5,18 +5,15 @@
 //                     group: both tables and one diagram of 100 polylines
 //   SingleRun         the same 100 analyses singly: 100 diagrams
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/datafile.h"
-#include "platform/headless.h"
-#include "platform/keys.h"
 #include "spider/program.h"
 #include "spider/spider.h"
+#include "tests/bench_runs.h"
 
 namespace tessera {
 namespace {
@@ -65,33 +62,15 @@ void ExtractNormalize(benchmark::State& state) {
 }
 BENCHMARK(ExtractNormalize);
 
-void Run(benchmark::State& state, const char* script) {
-  char tmpl[] = "/tmp/tessera-bench-XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  std::ofstream("CODES") << "1\n\"" << kCodeLine << "\"\n";
-  std::ofstream("ROCKS.DAT", std::ios::binary) << write_analyses(hundred());
-  std::vector<Key> keys = parse_key_script(script);
-  const ProgramInfo info = spider::program_info(spider::kEgaProfile);
-  for (auto _ : state) {
-    Platform p;
-    p.console = std::make_unique<HeadlessConsole>(keys);
-    p.printer = std::make_unique<HostPrinterPort>((dir / "LPT1.PRN").string());
-    p.drives = std::make_unique<RealDrives>();
-    p.handoff = std::make_unique<FileHandoffStore>(*p.drives, (dir / "handoff").string());
-    run_shell(p, info);
-    std::filesystem::remove(dir / "LPT1.PRN");
-  }
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
+void Run(benchmark::State& state, const std::string& script) {
+  time_headless_runs(state, spider::program_info(spider::kEgaProfile), kCodeLine, hundred(), script);
 }
 
 void GroupRun(benchmark::State& state) { Run(state, " RGROCKS.DAT<ENTER>A<ENTER>YY  <ESC>"); }
 BENCHMARK(GroupRun)->Unit(benchmark::kMillisecond);
 
 void SingleRun(benchmark::State& state) {
-  Run(state, (" RSROCKS.DAT<ENTER>A<ENTER>YY " + std::string(100, ' ') + "<ESC>").c_str());
+  Run(state, " RSROCKS.DAT<ENTER>A<ENTER>YY " + std::string(100, ' ') + "<ESC>");
 }
 BENCHMARK(SingleRun)->Unit(benchmark::kMillisecond);
 
